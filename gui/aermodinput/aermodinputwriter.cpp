@@ -2,6 +2,8 @@
 
 #include "aermodinput/inputrefusals.h"
 #include "aermodinput/runinputwriter.h"
+#include "aermodinput/setuprules.h"
+#include "appstate/modelversion.h"
 #include "projectdb/textfields.h"
 #include "common/controltext.h"
 #include "common/filechanges.h"
@@ -73,10 +75,15 @@ WriteRunInputResult BuildScenarioLines(RunInputContext& context, const ScenarioE
 
 QStringList RunInputRefusals(RunInputContext& context)
 {
+    return CheckRunInput(context).refusals;
+}
+
+RunInputCheck CheckRunInput(RunInputContext& context)
+{
     context.particulateDecided = true;
     RunInputWriter writer(context, nullptr, RunInputWriter::Mode::Check);
     writer.buildLines(true);
-    return writer.refusals();
+    return {writer.refusals(), writer.leftOutValues()};
 }
 
 std::optional<QStringList> RunInputLines(RunInputContext& context)
@@ -147,6 +154,9 @@ WriteRunInputResult RunInputWriter::buildLines(bool depositionRequested)
         return {false, failure};
     }
     addAlphaOptionWhereNeeded();
+    if (!goesOn(setupLines())) {
+        return {false, failure};
+    }
     lines << "OU FINISHED"
           << ""
           << "**NOTE** Auxiliary Output Files (such as PLOTFILE) are listed only for the ALL source group."
@@ -171,8 +181,7 @@ bool RunInputWriter::pathwayLines()
         || !goesOn(meteorologyPathway())) {
         return false;
     }
-    outputPathway();
-    return true;
+    return outputPathway();
 }
 
 bool RunInputWriter::goesOn(bool isDone) const
@@ -184,6 +193,10 @@ bool RunInputWriter::goesOn(bool isDone) const
 // asks for them gets it. Under DFAULT it gets nothing, and AERMOD says why (E196, E197).
 void RunInputWriter::addAlphaOptionWhereNeeded()
 {
+    // AERMOD before ALPHA had gas deposition and METHOD_2 without it.
+    if (!takesModelOption(ModelVersionOf(cotab.text("MODEL")), "ALPHA")) {
+        return;
+    }
     static const QStringList kAlphaKeywords = {"   GDSEASON ", "   GDLANUSE ", "   GASDEPDF ",
                                                "   GASDEPVD ", "   GASDEPOS ", "   METHOD_2 "};
     const auto needsAlpha = [](const QString& line) {
@@ -266,13 +279,30 @@ void RunInputWriter::tell(const QString& message, const QString& field)
     } else if (field.isEmpty()) {
         toldMessages << message;
     } else {
-        toldMessages << field + " (run " + context.currentRunId.trimmed() + "): " + message;
+        keepMessage(field + " (run " + context.currentRunId.trimmed() + "): " + message, field);
+    }
+}
+
+// A field is named once: a zero side after the side left empty says nothing new.
+void RunInputWriter::keepMessage(const QString& text, const QString& field)
+{
+    const QString head = field + " (run ";
+    if (std::none_of(toldMessages.begin(), toldMessages.end(),
+                     [&head](const QString& told) { return told.startsWith(head); })) {
+        toldMessages << text;
     }
 }
 
 QStringList RunInputWriter::refusals() const
 {
     return toldMessages;
+}
+
+void RunInputWriter::leaveOut(const QString& field, const QString& why)
+{
+    if (isChecking) {
+        toldLeftOut << field + " (run " + context.currentRunId.trimmed() + "): " + why;
+    }
 }
 
 bool RunInputWriter::fail(const QString& text)
@@ -287,7 +317,12 @@ bool RunInputWriter::fail(const QString& text)
 
 bool RunInputWriter::failValue(const QString& field, const QString& refusal)
 {
-    return fail(field + " (run " + context.currentRunId.trimmed() + "): " + refusal);
+    const QString text = field + " (run " + context.currentRunId.trimmed() + "): " + refusal;
+    if (isChecking) {
+        keepMessage(text, field);
+        return false;
+    }
+    return fail(text);
 }
 
 bool RunInputWriter::readsStored(const char* column, const QString& field)

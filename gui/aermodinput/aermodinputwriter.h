@@ -79,6 +79,16 @@ WriteRunInputResult WriteRunInput(RunInputContext& context, bool depositionReque
 // or stored; empty when the file would be written without a word.
 QStringList RunInputRefusals(RunInputContext& context);
 
+// RunInputRefusals, and the stored values the file would leave out (a source marked Urban
+// in a run without URBAN, the ozone of a run without an ozone method, an option AERMOD's
+// regulatory default sets aside), each named where it is kept; these refuse nothing.
+struct RunInputCheck
+{
+    QStringList refusals;
+    QStringList leftOut;
+};
+RunInputCheck CheckRunInput(RunInputContext& context);
+
 // The lines Create Input File would write for the context's run, built as RunInputRefusal
 // builds them (nothing asked, shown or stored); nothing when it would refuse the run.
 std::optional<QStringList> RunInputLines(RunInputContext& context);

@@ -2,12 +2,16 @@
 
 #include "aermodinput/inputrefusals.h"
 #include "aermodinput/runinputwriter.h"
+#include "aermodinput/setuprules.h"
+#include "appstate/modelversion.h"
 #include "projectdb/textfields.h"
 #include "common/numbertext.h"
 #include "common/projectpath.h"
 #include "projectdb/columnrule.h"
 #include "projectdb/fieldrules.h"
 #include "projectdb/runbase.h"
+
+#include <QFileInfo>
 
 #include <cmath>
 
@@ -32,6 +36,65 @@ const OptionWord kLastWords[] = {
     {"MODELOPSDCREDIT", "PSDCREDIT "}, {"MODELOFASTALL", "FASTALL "}, {"MODELOFASTAREA", "FASTAREA "},
     {"MODELOAREADPLT", "AREADPLT "}, {"MODELONOURBTRAN", "NOURBTRAN "}, {"MODELOSCIM", "SCIM "},
     {"MODELOLOWWIND1", "LOWWIND1 "}, {"MODELOLOWWIND2", "LOWWIND2 "}, {"MODELOLOWWIND3", "LOWWIND3 "}};
+
+// Where the run keeps what AERMOD's setup names: the box of an option, the field of a keyword.
+const std::pair<const char*, const char*> kSetupSubjectFields[] = {
+    {"DFAULT", "Control Specs, Run Options, Default"},
+    {"BETA", "Control Specs, Advanced Options, BETA"},
+    {"ALPHA", "Control Specs, Advanced Options, ALPHA"},
+    {"PSDCREDIT", "Control Specs, Advanced Options, PSDCREDIT"},
+    {"LOW_WIND", "Control Specs, Advanced Options, LOW_WIND"},
+    {"AWMADWNW", "Control Specs, Advanced Options, AWMADWNW"},
+    {"ORD_DWNW", "Control Specs, Advanced Options, ORD_DWNW"},
+    {"STREAMLINE", "Control Specs, Advanced Options, STREAMLINE"},
+    {"ORDUEFF", "Control Specs, Advanced Options, ORDUEFF"},
+    {"GASDEPVD", "Control Specs, Advanced Options, Specified Velocity (m/s)"},
+    {"GASDEPDF", "Control Specs, Advanced Options, React"},
+    {"SCIM", "Control Specs, Run Options, SCIM"},
+    {"AREADPLT", "Control Specs, Run Options, Area Dplt"},
+    {"FASTAREA", "Control Specs, Run Options, Fastarea"},
+    {"FASTALL", "Control Specs, Run Options, Fastall"},
+    {"NOSTD", "Control Specs, Run Options, No STD"},
+    {"NOCHKD", "Control Specs, Run Options, No Check Dates"},
+    {"WARNCHKD", "Control Specs, Run Options, Warn Check Dates"},
+    {"SCREEN", "Control Specs, Run Options, Screen"},
+    {"DRYDPLT", "Control Specs, Run Options, Dry Dplt"},
+    {"NODRYDPLT", "Control Specs, Run Options, No Dry Dplt"},
+    {"WETDPLT", "Control Specs, Run Options, Wet Dplt"},
+    {"NOWETDPLT", "Control Specs, Run Options, No Wet Dplt"},
+    {"FLAT", "Control Specs, Receptor Treatment, Terrain Treatment"},
+    {"AVERTIME", "Control Specs, Run Control Settings, Output Averaging Periods"},
+    {"HALFLIFE", "Control Specs, Chemistry Options, SO2 Decay, Half Life (s)"},
+    {"DCAYCOEF", "Control Specs, Chemistry Options, SO2 Decay, Decay Coefficient (1/s)"},
+    {"NO2EQUIL", "Control Specs, Chemistry Options, OLM/PVMRM, NO2 EQUIL"},
+    {"NO2STACK", "Control Specs, Chemistry Options, OLM/PVMRM, NO2 STACK"},
+    {"ARMRATIO", "Control Specs, Chemistry Options, ARM2"},
+    {"URBANSRC", "Control Specs, Run Options, URBAN"},
+    {"NO2RATIO", "Sources, NO2 Ratio"},
+    {"OLMGROUP", "Sources, Groups for Output Generation, OLM"},
+    {"PSDGROUP", "Sources, Groups for Output Generation, PSD"},
+    {"MAXDAILY", "Output Specs, Averaging Period 1, Maximum Daily"},
+    {"MXDYBYYR", "Output Specs, Averaging Period 1, Max by Season/HR"},
+    {"DEBUGOPT", "Output Specs, Auxiliary Files, Debug Option"},
+    {"INITFILE", "Output Specs, Auxiliary Files, Innitialization File"},
+    {"SAVEFILE", "Output Specs, Auxiliary Files, Save File"},
+    {"MULTYEAR", "Output Specs, Auxiliary Files, Multi Year File"}};
+
+const QStringList kOzoneSubjects = {"OZONEVAL", "O3VALUES", "OZONEFIL", "OZONUNIT", "O3SECTOR"};
+
+QString setupSubjectField(const QString& subject)
+{
+    for (const auto& [name, field] : kSetupSubjectFields) {
+        if (subject == QLatin1String(name)) {
+            return field;
+        }
+    }
+    if (kOzoneSubjects.contains(subject)) {
+        return "Control Specs, Chemistry Options, Ozone";
+    }
+    // The other options are boxes of the Run Options sheet, or (GRSM, TTRM) no box at all.
+    return "Control Specs, Run Options, " + subject;
+}
 
 // Ozone lines an imported input file kept as written go with the run's own ozone lines.
 const QStringList kOzoneKeywords = {"O3SECTOR", "OZONEVAL", "OZONEFIL", "O3VALUES", "OZONUNIT"};
@@ -65,6 +128,11 @@ bool RunInputWriter::controlPathway()
         lines << "   TITLETWO " + TrimBlanks(cotab.text("TITLETWO"));
     }
     lines << "   MODELOPT " + modelOptionWords();
+    if (cotab.bit("MODELODFAULT") && cotab.bit("MODELOALPHA")) {
+        leaveOut("Control Specs, Run Options, Default",
+                 "left out of the input: ALPHA (Advanced Options) is ticked, and AERMOD's regulatory default "
+                 "takes no ALPHA option");
+    }
     if (!goesOn(gasDepositionLines()) || !goesOn(urbanOptionLine())) {
         return false;
     }
@@ -92,6 +160,27 @@ bool RunInputWriter::controlPathway()
     keptLineTexts("CO", kOzoneKeywords, true);
     lines << "   RUNORNOT NOT" << "CO FINISHED" << " ";
     return true;
+}
+
+bool RunInputWriter::setupLines()
+{
+    // Create Input File writes what the check passed, so writing needs them no more; a
+    // scenario's input is run by the maker's build, which reads options of its own.
+    if (scenario || !isChecking) {
+        return true;
+    }
+    bool isTaken = true;
+    for (const SetupFinding& finding : setupFindings(lines, ModelVersionOf(cotab.text("MODEL")))) {
+        const QString field = setupSubjectField(finding.subject);
+        if (!finding.isFatal) {
+            leaveOut(field, finding.text);
+        } else if (!goesOn(stop(finding.text, field))) {
+            return false;
+        } else {
+            isTaken = false;
+        }
+    }
+    return isTaken;
 }
 
 // Flagpole receptors may also be asked for with a default height of 0; each receptor then
@@ -302,10 +391,12 @@ bool RunInputWriter::no2OptionLines()
         return stop("Only one NO2 option is allowed for the run",
                     "Control Specs, Run Options, PVMRM, OLM, ARM, ARM2");
     }
+    leaveOutUnusedChemistry(olmCount, armCount);
     if (olmCount + armCount == 0) {
         return true;
     }
-    if (!ozoneLines()) {
+    // AERMOD takes ozone lines only with a method that converts by ozone (E600).
+    if (olmCount == 1 && !ozoneLines()) {
         return false;
     }
     // AERMOD's ozone methods stop without an ozone value, file or values (E283).
@@ -324,7 +415,8 @@ bool RunInputWriter::no2OptionLines()
             || !readsStored("NO2RATIO", "Control Specs, Chemistry Options, OLM/PVMRM, NO2 STACK")) {
             return false;
         }
-        if (cotab.isSet("NO2EQUIL")) {
+        // GRSM has no equilibrium ratio (E142).
+        if (cotab.isSet("NO2EQUIL") && olmTypeMethod() != "GRSM") {
             lines << "   NO2EQUIL " + FixedNumber("%8.6f", cotab.number("NO2EQUIL"));
         }
         if (cotab.isSet("NO2RATIO")) {
@@ -334,6 +426,43 @@ bool RunInputWriter::no2OptionLines()
         return armRatioLine();
     }
     return true;
+}
+
+// The chemistry values an NO2 run stores for methods it does not use: AERMOD stops at their
+// lines without the method (E600, E142, E145), so they are left out, and named.
+void RunInputWriter::leaveOutUnusedChemistry(int ozoneMethodCount, int armCount)
+{
+    // Another pollutant's page greys the NO2 chemistry: nothing there is read.
+    if (TrimBlanks(cotab.text("POLLUTID")) != "NO2") {
+        return;
+    }
+    const QString method = olmTypeMethod();
+    const bool hasOzone = cotab.isSet("O3VALUE") || cotab.isSet("O3FILNAME") || cotab.isSet("O3FLAG")
+        || std::any_of(keptLines.begin(), keptLines.end(),
+                       [](const KeptLine& kept) { return kept.pathway == "CO" && kOzoneKeywords.contains(kept.keyword); });
+    if (hasOzone && ozoneMethodCount != 1) {
+        leaveOut("Control Specs, Chemistry Options, Ozone",
+                 "the ozone stored is left out of the input: AERMOD reads it only with OLM, PVMRM, GRSM or TTRM");
+    }
+    const struct
+    {
+        const char* column;
+        bool isUsed;
+        const char* field;
+        const char* readers;
+    } kValues[] = {
+        {"NO2RATIO", ozoneMethodCount == 1, "OLM/PVMRM, NO2 STACK", "OLM, PVMRM, GRSM or TTRM"},
+        {"NO2EQUIL", ozoneMethodCount == 1 && method != "GRSM", "OLM/PVMRM, NO2 EQUIL", "OLM, PVMRM or TTRM"},
+        {"ARM2_min", armCount == 1, "ARM2, Min", "ARM or ARM2"},
+        {"ARM2_max", armCount == 1, "ARM2, Max", "ARM or ARM2"},
+        {"ARM_1hr", armCount == 1, "ARM, 1 hr", "ARM or ARM2"},
+        {"ARM_ann", armCount == 1, "ARM, Ann", "ARM or ARM2"}};
+    for (const auto& value : kValues) {
+        if (cotab.isSet(value.column) && !value.isUsed) {
+            leaveOut(QString("Control Specs, Chemistry Options, ") + value.field,
+                     QString("the value stored is left out of the input: AERMOD reads it only with ") + value.readers);
+        }
+    }
 }
 
 // The ratios the run gives, both of them; without them AERMOD takes its own (0.5 and 0.9 for
@@ -376,6 +505,9 @@ bool RunInputWriter::hasOzoneSectors() const
 // values give no lines.
 bool RunInputWriter::ozoneLines()
 {
+    if (!goesOn(readsOzoneFile())) {
+        return false;
+    }
     // The run holds one ozone file for every direction, and AERMOD refuses the same file for
     // two sectors (E501): with a file, the ozone is not split by sector, and the values
     // stored by sector, which cannot stand without sectors, are left out.
@@ -416,6 +548,16 @@ bool RunInputWriter::ozoneLines()
     }
     keptLineTexts("CO", kOzoneKeywords);
     return true;
+}
+
+// AERMOD opens the ozone file at setup and stops when it cannot (E500): the check says so
+// when the input is created; writing takes the name.
+bool RunInputWriter::readsOzoneFile()
+{
+    return !isChecking || !cotab.isSet("O3FILNAME") || QFileInfo(projectPath(cotab.text("O3FILNAME"))).isFile()
+        || failValue("Control Specs, Chemistry Options, Ozone, O3 File Name",
+                     "the file " + shownPath(cotab.text("O3FILNAME")) + " is not there, and AERMOD stops at an "
+                     "ozone file it cannot open");
 }
 
 QString RunInputWriter::ozoneFileLine(const QString& sectorId) const
@@ -471,6 +613,14 @@ bool RunInputWriter::fileLines()
         lines << "   EVENTFIL " + pathField(cotab.text("EVENTFIL")) + (isOption ? ' ' + option : QString());
     }
     if (cotab.isSet("INITFILE")) {
+        // AERMOD opens it at setup and stops when it cannot (E500). Whether it is there is the
+        // check's to say, when the input is created; writing takes the name.
+        if (isChecking && !QFileInfo(projectPath(cotab.text("INITFILE"))).isFile()
+            && !goesOn(failValue("Output Specs, Auxiliary Files, Innitialization File",
+                                 "the file " + shownPath(cotab.text("INITFILE")) + " is not there, and AERMOD stops "
+                                 "at an initialization file it cannot open"))) {
+            return false;
+        }
         lines << "   INITFILE " + pathField(cotab.text("INITFILE"));
     }
     if (cotab.isSet("MULTYEAR")) {

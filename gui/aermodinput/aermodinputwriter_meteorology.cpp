@@ -82,13 +82,23 @@ bool RunInputWriter::meteorologyPathway()
     }
     if (cotab.number("WINDCAT1") > 0 && !hasDefaultWindCategories()) {
         QString bounds;
+        bool isRead = true;
         for (int category = 0; category < int(std::size(kWindCategoryColumns)); ++category) {
             const char* column = kWindCategoryColumns[category];
-            if (!goesOn(readsStored(column, "Meteorology, Wind Speed Category Ranges, Category "
-                                                + QString::number(category + 1)))) {
+            const bool isReadHere = readsStored(column, "Meteorology, Wind Speed Category Ranges, Category "
+                                                            + QString::number(category + 1));
+            if (!goesOn(isReadHere)) {
                 return false;
             }
+            isRead = isRead && isReadHere;
             bounds += SeparatedField(FixedNumber("%7.2f", cotab.number(column)));
+        }
+        // The public AERMOD built by EPA's own script, bounds checks on, ends at any WINDCATS
+        // line (its WSCATS reads UCAT(0)): the check refuses categories of the run's own.
+        if (isChecking && isRead) {
+            failValue("Meteorology, Wind Speed Category Ranges",
+                      "the public AERMOD, built with EPA's own script, stops at any WINDCATS line: AERMOD's own "
+                      "categories (1.54, 3.09, 5.14, 8.23, 10.8) need no line");
         }
         lines << "   WINDCATS " + bounds;
     }

@@ -40,14 +40,37 @@ const KeptFileName kKeptFileNames[] = {
 
 constexpr int kFirstKeptFileNumber = 4;
 
+// The result files of short-term averages that carry a value of their own, as the Output
+// Specs page labels them.
+struct PeriodFile
+{
+    const char* keyword;
+    const char* prefix;
+    const char* suffix;
+    const char* fileLabel;
+    const char* valueLabel;
+};
+
+const PeriodFile kPeriodFiles[] = {{"MAXIFILE", "MAXFL", "THR", "Maximum File", "Threshold"},
+                                   {"TOXXFILE", "TOXXFL", "CUT", "Toxx File", "Cutoff (g/m3)"},
+                                   {"RANKFILE", "RANKFL", "CUT", "Rank File", "Number of Values"}};
+
+const PeriodFile* periodFileOf(const QString& keyword)
+{
+    const auto* found = std::find_if(std::begin(kPeriodFiles), std::end(kPeriodFiles),
+                                     [&keyword](const PeriodFile& file) { return keyword == file.keyword; });
+    return found == std::end(kPeriodFiles) ? nullptr : found;
+}
+
 } // namespace
 
-void RunInputWriter::outputPathway()
+bool RunInputWriter::outputPathway()
 {
     lines << "OU STARTING";
+    bool isWhole = true;
     for (const QString keyword : {"RECTABLE", "MAXTABLE", "PLOTFILE"}) {
         for (int period = 1; period <= 3; ++period) {
-            periodFileLines(keyword, period);
+            isWhole = goesOn(periodFileLines(keyword, period)) && isWhole;
         }
     }
     QString dayTables;
@@ -68,17 +91,21 @@ void RunInputWriter::outputPathway()
     }
     for (const QString keyword : {"MAXIFILE", "POSTFILE", "TOXXFILE", "RANKFILE"}) {
         for (int period = 1; period <= 3; ++period) {
-            periodFileLines(keyword, period);
+            isWhole = goesOn(periodFileLines(keyword, period)) && isWhole;
         }
     }
     keptOutputLines();
     const QString pollutant = cotab.text("POLLUTID");
     const bool isDailyPollutant = pollutant == "NO2" || pollutant == "SO2";
-    if (cotab.isSet("DMXFL1") && isDailyPollutant) {
-        lines << "   MAXDAILY " + cotab.text("MAXDGRP") + ' ' + runsFile(cotab.text("DMXFL1"));
-    }
-    if (cotab.isSet("MSHRFL1") && isDailyPollutant) {
-        lines << "   MXDYBYYR " + cotab.text("MAXDHRGRP") + ' ' + runsFile(cotab.text("MSHRFL1"));
+    for (const auto& [column, group, keyword, label] :
+         {std::tuple{"DMXFL1", "MAXDGRP", "MAXDAILY", "Maximum Daily"},
+          std::tuple{"MSHRFL1", "MAXDHRGRP", "MXDYBYYR", "Max by Season/HR"}}) {
+        if (cotab.isSet(column) && isDailyPollutant) {
+            lines << QString("   ") + keyword + ' ' + cotab.text(group) + ' ' + runsFile(cotab.text(column));
+        } else if (cotab.isSet(column)) {
+            leaveOut(QString("Output Specs, Averaging Period 1, ") + label,
+                     QString("left out of the input: AERMOD writes ") + keyword + " for NO2 and SO2 alone");
+        }
     }
     if (cotab.isSet("SUMMFIL")) {
         lines << "   SUMMFILE " + runsFile(cotab.text("SUMMFIL"));
@@ -88,6 +115,7 @@ void RunInputWriter::outputPathway()
     if (cotab.bit("NOHEADER")) {
         lines << "   NOHEADER ALL";
     }
+    return isWhole;
 }
 
 // Output lines kept from an imported input file; each result file is the run's own. Their
@@ -120,11 +148,11 @@ QStringList keptResultFileKeywords()
     return keywords;
 }
 
-void RunInputWriter::periodFileLines(const QString& keyword, int period)
+bool RunInputWriter::periodFileLines(const QString& keyword, int period)
 {
     const QString averaging = cotab.text(column("AVERTIME", period).c_str());
     if (IsEmptyOrNull(averaging)) {
-        return;
+        return true;
     }
     // Tables, ranks, threshold and rank files are of short-term averages only: AERMOD refuses
     // them for PERIOD and ANNUAL (E203, E208).
@@ -157,15 +185,33 @@ void RunInputWriter::periodFileLines(const QString& keyword, int period)
         }
     } else if (keyword == "PLOTFILE" && isNamed("PLTFL")) {
         lines << head + "  ALL  " + (isShortTerm ? plotRank : QString(" ")) + ' ' + file("PLTFL");
-    } else if (keyword == "MAXIFILE" && isShortTerm && isNamed("MAXFL")) {
-        lines << head + "  ALL  " + FixedNumber("%9.3f", number("MAXFL", "THR")) + ' ' + file("MAXFL");
     } else if (keyword == "POSTFILE" && isNamed("PSTFL")) {
         const QString format = value("PSTFL", "FST");
         lines << head + "  ALL  " + (IsEmptyOrNull(format) ? QString("PLOT") : format) + ' ' + file("PSTFL");
-    } else if (keyword == "TOXXFILE" && isShortTerm && isNamed("TOXXFL")) {
-        lines << head + SeparatedField(FixedNumber("%12.6f", number("TOXXFL", "CUT"))) + ' ' + file("TOXXFL");
-    } else if (keyword == "RANKFILE" && isShortTerm && isNamed("RANKFL")) {
-        // AERMOD's RANKFILE takes no source group: the number of values follows the period.
-        lines << head + ' ' + FixedNumber("%12.6f", number("RANKFL", "CUT")) + ' ' + file("RANKFL");
+    } else if (const PeriodFile* periodFile = periodFileOf(keyword); periodFile && isNamed(periodFile->prefix)) {
+        const QString place = "Output Specs, Averaging Period " + QString::number(period) + ", ";
+        if (!isShortTerm) {
+            leaveOut(place + periodFile->fileLabel, "left out of the input: AERMOD writes " + keyword
+                                                        + " of short-term averages alone");
+            return true;
+        }
+        // The threshold or count is the line's own: an empty one is never written as 0.
+        const std::string valueColumn = column(periodFile->prefix, period, periodFile->suffix);
+        if (!cotab.isSet(valueColumn.c_str())) {
+            return failValue(place + periodFile->valueLabel, "no value is stored, and AERMOD's " + keyword + " needs it");
+        }
+        if (!readsStored(valueColumn.c_str(), place + periodFile->valueLabel)) {
+            return false;
+        }
+        const double threshold = number(periodFile->prefix, periodFile->suffix);
+        if (keyword == "MAXIFILE") {
+            lines << head + "  ALL  " + FixedNumber("%9.3f", threshold) + ' ' + file(periodFile->prefix);
+        } else if (keyword == "TOXXFILE") {
+            lines << head + SeparatedField(FixedNumber("%12.6f", threshold)) + ' ' + file(periodFile->prefix);
+        } else {
+            // AERMOD's RANKFILE takes no source group: the number of values follows the period.
+            lines << head + ' ' + FixedNumber("%12.6f", threshold) + ' ' + file(periodFile->prefix);
+        }
     }
+    return true;
 }

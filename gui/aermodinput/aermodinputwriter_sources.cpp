@@ -18,6 +18,7 @@
 #include <QFileInfo>
 
 #include <climits>
+#include <functional>
 #include <cmath>
 
 namespace {
@@ -494,66 +495,98 @@ bool RunInputWriter::hasEmission(const QString& type, const SourceRecord& source
 
 bool RunInputWriter::sourceBlock(const QString& type, const SourceRecord& source)
 {
+    const QString& id = source.SRCID;
     if (!isSourceWritten(type, source)) {
+        if (type == "BUOYLINE" && !scenario) {
+            leaveOut("Sources, " + id.trimmed(), "left out of the input: the AERMOD of the run's model version has no "
+                                                 "BUOYLINE sources");
+        }
         return true;
     }
-    if (hasEmission(type, source)) {
-        const QString& id = source.SRCID;
-        if (const QString missing = firstMissingParameter(type, source); !missing.isEmpty()) {
-            return stop("Source parameters missing for: " + id,
-                        "Sources, " + id.trimmed() + ", " + parameterName(type, missing));
+    if (!hasEmission(type, source)) {
+        if (!scenario) {
+            leaveOut("Sources, " + id.trimmed() + ", " + parameterName(type, "MEMISS"),
+                     "no emission above 0 g/s is stored, so the source is left out of the input");
         }
-        QStringList columns = writtenColumns(type);
-        if (cotab.text("POLLUTID") == "NO2") {
-            columns << "NO2RATIO";
-        }
-        if (source.FINEFRACT > 0 && source.FINEDIAM > 0) {
-            columns << "FINEFRACT";
-        }
-        for (const QString& column : columns) {
-            if (source.refusedColumns.contains(column)) {
-                return failValue("Sources, " + id + ", " + parameterName(type, column),
-                                 source.refusedColumns.value(column));
-            }
-        }
-        if (const UnreadValue deep = openPitDepthRefusal(source); deep.isFound()) {
-            return failValue(deep.field, deep.refusal);
-        }
-        if (needsSourceNo2Ratios() && source.isEmpty("NO2RATIO")) {
-            return failValue("Sources, " + id.trimmed() + ", " + parameterName(type, "NO2RATIO"),
-                             olmTypeMethod() + " needs each source's in-stack NO2/NOx ratio, and AERMOD stops "
-                             "without one: give the source its NO2 Ratio, or NO2 STACK (Control Specs, "
-                             "Chemistry Options, OLM/PVMRM) for every source");
-        }
-        if (hasGeometry(type, source)) {
-            lines << SourceLocationLine(id, type, source);
-        }
-        if (!parameterLines(type, source) || !emissionFactorLines(source)) {
-            return false;
-        }
-        const qsizetype depositionStart = lines.size();
-        if (!depositionLines(source)) {
-            return false;
-        }
-        if (hasGeometry(type, source) && depositionStart == lines.size()) {
-            sourcesWithoutDeposition << id;
-        }
-        if (isPointType(type) && !buildingLines(id) && !storedBuildingLines(source)) {
-            return false;
-        }
-        groupLines(source);
-        writtenSources.push_back(source);
+        lines << " ";
+        return true;
     }
+    // Checking names every problem of the source, not only the first.
+    bool isWhole = true;
+    const auto goesOnWith = [this, &isWhole](bool isTaken) {
+        isWhole = isWhole && isTaken;
+        return goesOn(isTaken);
+    };
+    for (const QString& missing : missingParameters(type, source)) {
+        if (!goesOnWith(stop("Source parameters missing for: " + id,
+                             "Sources, " + id.trimmed() + ", " + parameterName(type, missing)))) {
+            return false;
+        }
+    }
+    QStringList columns = writtenColumns(type);
+    if (cotab.text("POLLUTID") == "NO2") {
+        columns << "NO2RATIO";
+    }
+    if (source.FINEFRACT > 0 && source.FINEDIAM > 0) {
+        columns << "FINEFRACT";
+    }
+    for (const QString& column : columns) {
+        if (source.refusedColumns.contains(column)
+            && !goesOnWith(failValue("Sources, " + id.trimmed() + ", " + parameterName(type, column),
+                                     source.refusedColumns.value(column)))) {
+            return false;
+        }
+    }
+    if (const UnreadValue deep = openPitDepthRefusal(source);
+        deep.isFound() && !goesOnWith(failValue(deep.field, deep.refusal))) {
+        return false;
+    }
+    if (needsSourceNo2Ratios() && source.isEmpty("NO2RATIO")
+        && !goesOnWith(failValue("Sources, " + id.trimmed() + ", " + parameterName(type, "NO2RATIO"),
+                                 olmTypeMethod() + " needs each source's in-stack NO2/NOx ratio, and AERMOD stops "
+                                 "without one: give the source its NO2 Ratio, or NO2 STACK (Control Specs, "
+                                 "Chemistry Options, OLM/PVMRM) for every source"))) {
+        return false;
+    }
+    // A circle of no radius or a polygon of no vertices has no area: AERMOD would have no
+    // location or parameters of it.
+    if (!hasGeometry(type, source)
+        && !goesOnWith(stop("Source parameters missing for: " + id,
+                            "Sources, " + id.trimmed() + ", "
+                                + parameterName(type, type == "AREACIRC" ? "RADIUS" : "NVERTS")))) {
+        return false;
+    }
+    if (hasGeometry(type, source)) {
+        lines << SourceLocationLine(id, type, source);
+    }
+    if (!goesOnWith(parameterLines(type, source)) || !goesOnWith(emissionFactorLines(source))) {
+        return false;
+    }
+    const qsizetype depositionStart = lines.size();
+    if (!goesOnWith(depositionLines(source))) {
+        return false;
+    }
+    if (hasGeometry(type, source) && depositionStart == lines.size()) {
+        sourcesWithoutDeposition << id;
+    }
+    if (isPointType(type) && !buildingLines(id) && !storedBuildingLines(source)) {
+        return false;
+    }
+    groupLines(source);
+    writtenSources.push_back(source);
     lines << " ";
-    return true;
+    return isWhole;
 }
 
-QString RunInputWriter::firstMissingParameter(const QString& type, const SourceRecord& source) const
+QStringList RunInputWriter::missingParameters(const QString& type, const SourceRecord& source) const
 {
-    const QStringList columns = requiredColumns(type);
-    const auto missing = std::find_if(columns.begin(), columns.end(),
-                                      [&source](const QString& column) { return source.isEmpty(column); });
-    return missing == columns.end() ? QString() : *missing;
+    QStringList missing;
+    for (const QString& column : requiredColumns(type)) {
+        if (source.isEmpty(column)) {
+            missing << column;
+        }
+    }
+    return missing;
 }
 
 bool RunInputWriter::parameterLines(const QString& type, const SourceRecord& source)
@@ -618,9 +651,14 @@ RunInputWriter::AreaRate RunInputWriter::areaEmissionRate(const QString& type, c
         }
     }
     const double area = SourceArea(type, source, vertices.value_or(std::vector<Vertex>{}));
+    const bool hasTotal = scenario || !source.isEmpty("MEMISS");
     if (!(area > 0)) {
         tell(zeroAreaMessage(type) + source.SRCID,
              "Sources, " + source.SRCID.trimmed() + ", " + zeroAreaField(type, source));
+        // Checking names the total too: it would be refused once the area is mended.
+        if (isChecking && !hasTotal) {
+            failValue("Sources, " + source.SRCID.trimmed() + ", Emission Rate (g/s)", kNoValueStored);
+        }
         return AreaRate::ZeroArea;
     }
     if (scenario) { // the scenario's own rate; the base run's stored rates stay as they are
@@ -629,7 +667,7 @@ RunInputWriter::AreaRate RunInputWriter::areaEmissionRate(const QString& type, c
     }
     // The rate per area comes from the source's total: with none stored it would be 0,
     // written and stored over the rate the source held.
-    if (source.isEmpty("MEMISS")) {
+    if (!hasTotal) {
         failValue("Sources, " + source.SRCID.trimmed() + ", Emission Rate (g/s)", kNoValueStored);
         return AreaRate::Failed;
     }
@@ -712,16 +750,23 @@ bool RunInputWriter::hasEveryDepositionDataNeeded()
     };
     const bool hasParticles = lineWith("   PARTDIAM ") || lineWith("   METHOD_2 ");
     const bool hasGas = lineWith("   GASDEPOS ");
-    const bool isDryDepleted = cotab.bit("MODELODRYDPLT") || (!cotab.bit("MODELONODRYDPLT") && (hasParticles || hasGas));
+    // AREADPLT is dry depletion by AERMOD's area integration (DDPLETE).
+    const bool isDryDepleted = cotab.bit("MODELODRYDPLT") || cotab.bit("MODELOAREADPLT")
+        || (!cotab.bit("MODELONODRYDPLT") && (hasParticles || hasGas));
     const bool isWetDepleted = cotab.bit("MODELOWETDPLT") || (!cotab.bit("MODELONOWETDPLT") && (hasParticles || hasGas));
     const bool isNeeded = cotab.bit("MODELODEPOS") || cotab.bit("MODELODDEP") || cotab.bit("MODELOWDEP")
         || isDryDepleted || isWetDepleted;
-    if (!isNeeded || cotab.number("DEPV") > 0 || sourcesWithoutDeposition.isEmpty()) {
+    if (!isNeeded || cotab.number("DEPV") > 0) {
         return true;
     }
-    const QString& id = sourcesWithoutDeposition.first();
-    return stop("Particle or gas deposition data are missing for source: " + id,
-                "Sources, " + id.trimmed() + ", Particulate Size Fractions");
+    // Every such source at once, as AERMOD names each (E242).
+    for (const QString& id : sourcesWithoutDeposition) {
+        if (!goesOn(stop("Particle or gas deposition data are missing for source: " + id,
+                         "Sources, " + id.trimmed() + ", Particulate Size Fractions"))) {
+            return false;
+        }
+    }
+    return sourcesWithoutDeposition.isEmpty();
 }
 
 // A source's own particle classes or METHOD_2 data are written whatever the pollutant:
@@ -755,7 +800,8 @@ void RunInputWriter::groupLines(const SourceRecord& source)
         lines << "   URBANSRC " + id;
     }
     // A source's own in-stack ratio, 0 included; without one it takes the run's NO2STACK.
-    if (cotab.text("POLLUTID") == "NO2" && !source.isEmpty("NO2RATIO")) {
+    // AERMOD reads it only for a method that converts by ozone (E600).
+    if (cotab.text("POLLUTID") == "NO2" && !source.isEmpty("NO2RATIO") && !ozoneMethods().isEmpty()) {
         lines << "   NO2RATIO " + id + ' ' + FixedNumber("%6.3f", source.NO2RATIO);
     }
 }
@@ -800,8 +846,12 @@ bool RunInputWriter::sourceTail()
             lines << "   BACKUNIT " + units;
         }
     }
-    // AERMOD takes these groups only after every other line of the sources.
-    groupKindLines("OLMGRP", "OLMGROUP");
+    leaveOutSourceValues(writtenSources);
+    // AERMOD takes these groups only after every other line of the sources, and OLM groups
+    // only with OLM (E144).
+    if (cotab.bit("MODELOOLM")) {
+        groupKindLines("OLMGRP", "OLMGROUP");
+    }
     if (cotab.bit("MODELOPSDCREDIT")) {
         groupKindLines("PSDGRP", "PSDGROUP");
     } else {
@@ -815,6 +865,45 @@ bool RunInputWriter::sourceTail()
     lines << "SO FINISHED" << " ";
     sourceGroups.clear();
     return true;
+}
+
+// What the written sources keep that the run's options give no line: AERMOD stops at the
+// lines without the option (E130, E144, E146, E600), so each is left out, and named.
+void RunInputWriter::leaveOutSourceValues(const std::vector<SourceRecord>& sources)
+{
+    const bool isNo2 = cotab.text("POLLUTID") == "NO2";
+    const bool hasRatioMethod = isNo2 && !ozoneMethods().isEmpty();
+    const bool isPsdCredit = cotab.bit("MODELOPSDCREDIT");
+    const struct
+    {
+        const char* field;
+        std::function<bool(const SourceRecord&)> isLeftOut;
+        const char* why;
+    } kValues[] = {
+        {"Urban", [this](const SourceRecord& s) { return s.URBAN && !cotab.bit("MODELOURBAN"); },
+         "marked Urban, and left out of the input: the run's URBAN (Control Specs, Run Options) is not ticked"},
+        {"NO2 Ratio", [isNo2, hasRatioMethod](const SourceRecord& s) { return isNo2 && !s.isEmpty("NO2RATIO") && !hasRatioMethod; },
+         "left out of the input: AERMOD reads a source's NO2 ratio only for NO2 with OLM, PVMRM, GRSM or TTRM"},
+        {"Groups for Output Generation, OLM",
+         [this](const SourceRecord& s) { return !IsEmptyOrNull(s.OLMGRP) && !cotab.bit("MODELOOLM"); },
+         "left out of the input: AERMOD reads OLM groups only with OLM"},
+        {"Groups for Output Generation, PSD",
+         [isPsdCredit](const SourceRecord& s) { return !IsEmptyOrNull(s.PSDGRP) && !isPsdCredit; },
+         "left out of the input: AERMOD reads PSD groups only with PSDCREDIT"},
+        {"Groups for Output Generation, Source",
+         [isPsdCredit](const SourceRecord& s) { return !IsEmptyOrNull(s.SRCGRP) && isPsdCredit; },
+         "left out of the input: a PSDCREDIT run has PSD groups in place of source groups"}};
+    for (const auto& value : kValues) {
+        QStringList ids;
+        for (const SourceRecord& source : sources) {
+            if (value.isLeftOut(source)) {
+                ids << source.SRCID.trimmed();
+            }
+        }
+        if (!ids.isEmpty()) {
+            leaveOut(QString("Sources, ") + value.field, ids.join(", ") + ": " + value.why);
+        }
+    }
 }
 
 // The file where it is, relative to the project or by its full path (the source page takes

@@ -43,6 +43,9 @@ public:
     // word. A message is named where it is put right ("Sources, AR1, Sigma z (m) (run 1):
     // ...") where the writer knows the place.
     QStringList refusals() const;
+    // Checking: the stored values the lines leave out, each named where it is kept ("Sources,
+    // URBAN (run 1): ..."); they refuse nothing.
+    QStringList leftOutValues() const { return toldLeftOut; }
 
 private:
     // Frame.
@@ -55,9 +58,16 @@ private:
     // a field, as failValue names them) when one is given.
     void tell(const QString& message, const QString& field = {});
     bool stop(const QString& message, const QString& field = {});
+    // Checking: a stored value the lines leave out, named where it is kept.
+    void leaveOut(const QString& field, const QString& why);
+    // Checking: AERMOD's setup on the built lines (setupFindings): what it stops at refuses
+    // the input, named where it is put right; what it sets aside is named as left out.
+    bool setupLines();
     // Writing: failure keeps the text and the call ends. Checking: it is kept with the
     // messages.
     bool fail(const QString& text);
+    // Checking: keeps a message, once for each field it names.
+    void keepMessage(const QString& text, const QString& field);
     // Whether the call goes on after a step: when the step was done, and always while
     // checking, which tells every refusal.
     bool goesOn(bool isDone) const;
@@ -90,6 +100,8 @@ private:
     void decayLines(const QString& pollutant);
     double scenarioEmission(const SourceRecord& source) const;
     bool no2OptionLines();
+    void leaveOutUnusedChemistry(int ozoneMethodCount, int armCount);
+    void leaveOutSourceValues(const std::vector<SourceRecord>& sources);
     QStringList ozoneMethods() const;
     QString olmTypeMethod() const; // the first of ozoneMethods, empty when none
     bool needsSourceNo2Ratios() const;
@@ -99,6 +111,7 @@ private:
     bool readsSectors(const QString& kind);
     bool ozoneLines();
     QString ozoneFileLine(const QString& sectorId) const;
+    bool readsOzoneFile();
     bool lowWindLines();
     void downwashLines();
     bool fileLines();
@@ -121,8 +134,8 @@ private:
     bool isSourceWritten(const QString& type, const SourceRecord& source) const;
     bool isSourceDefined(const SourceRecord& source) const;
     bool hasEmission(const QString& type, const SourceRecord& source) const;
-    // The first column the type must hold that the source leaves empty; empty when none is.
-    QString firstMissingParameter(const QString& type, const SourceRecord& source) const;
+    // The columns the type must hold that the source leaves empty.
+    QStringList missingParameters(const QString& type, const SourceRecord& source) const;
     bool parameterLines(const QString& type, const SourceRecord& source);
     SourceParamLayout paramLayout() const { return scenario ? scenario->paramLayout : SourceParamLayout::Run; }
     enum class AreaRate { Found, ZeroArea, Failed };
@@ -155,14 +168,15 @@ private:
     QString stationName(const char* column) const;
     bool periodLine();
     bool hasDefaultWindCategories() const;
-    void outputPathway();
-    void periodFileLines(const QString& keyword, int period);
+    bool outputPathway();
+    bool periodFileLines(const QString& keyword, int period);
     void keptOutputLines();
 
     RunInputContext& context;
     const ScenarioEmission* scenario;
     bool isChecking = false;
     QStringList toldMessages; // checking: the messages the writer would have shown
+    QStringList toldLeftOut;  // checking: the stored values the lines leave out
     std::unique_ptr<Prompter> shownPrompter; // checking: the prompter put back when done
     RunInputTables tables;
     RowValues cotab;

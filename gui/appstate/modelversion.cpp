@@ -3,6 +3,7 @@
 #include "common/numbertext.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -26,6 +27,10 @@ const VersionTableRow kVersionTable[] = {
     {{19191, 21112, 22112}, {Off, Off, Off, Off, Off, On, On, On, On, On, ByPollutant}},
 };
 
+// Every version from 19191 on takes the last row: AERMOD has not brought back an option it
+// dropped (the MODELOPT of 19191, 21112 and 24142 reads no LOWWIND1 to LOWWIND3, ARM or PVMRM2).
+constexpr int kFirstVersionOfLastRow = 19191;
+
 } // namespace
 
 QStringList modelChoices(const QString& defaultModel)
@@ -47,6 +52,9 @@ int ModelVersionOf(const QString& model)
 
 std::optional<VersionRow> versionRow(int modelVersion)
 {
+    if (modelVersion >= kFirstVersionOfLastRow) {
+        return std::prev(std::end(kVersionTable))->row;
+    }
     for (const VersionTableRow& entry : kVersionTable) {
         if (std::find(entry.versions.begin(), entry.versions.end(), modelVersion)
             != entry.versions.end()) {

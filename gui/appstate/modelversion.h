@@ -41,8 +41,9 @@ constexpr int kVersionControls = 11;
 enum class Enablement { Off, On, ByPollutant };
 using VersionRow = std::array<Enablement, kVersionControls>;
 
-// The version table's row for a model version; none for versions without a row (0, 24142
-// and any other), which rule none of the controls out.
+// The version table's row for a model version (every version from 19191 on, 24142 among
+// them, takes the row of 19191 to 22112); none for the other versions without a row (0,
+// 13350, ...), which rule none of the controls out.
 std::optional<VersionRow> versionRow(int modelVersion);
 
 // NAAQS Method is offered for these pollutant texts only: "SO2", "NO2", "PM2.5", "PM25".

@@ -116,23 +116,6 @@ int lineCountOf(const QString& path)
     return readTextLines(path, lines) ? int(lines.size()) : 0;
 }
 
-QVector<BpipStack> pointSources(const QSqlDatabase& database, const QString& runId)
-{
-    QVector<BpipStack> stacks;
-    QSqlQuery query(database);
-    query.prepare("SELECT SRCID, ZS, HT, XS, YS FROM source WHERE RUNID = ? "
-                  "AND SRCTP IN ('POINT', 'POINTCAP', 'POINTHOR') ORDER BY SRCID");
-    query.addBindValue(runId);
-    if (query.exec()) {
-        while (query.next()) {
-            stacks.append({query.value(0).toString(), query.value(1).toDouble(),
-                           query.value(2).toDouble(), query.value(3).toDouble(),
-                           query.value(4).toDouble()});
-        }
-    }
-    return stacks;
-}
-
 // The plant's buildings, tiers and corners replaced by the run's, all or nothing.
 bool replacePlantBuildings(const QSqlDatabase& database, const QString& plantId, QString& error)
 {
@@ -174,6 +157,23 @@ QStringList afterTitle(const QStringList& lines)
 }
 
 } // namespace
+
+QVector<BpipStack> pointSources(const QSqlDatabase& database, const QString& runId)
+{
+    QVector<BpipStack> stacks;
+    QSqlQuery query(database);
+    query.prepare("SELECT SRCID, ZS, HT, XS, YS FROM source WHERE RUNID = ? "
+                  "AND SRCTP IN ('POINT', 'POINTCAP', 'POINTHOR') ORDER BY SRCID");
+    query.addBindValue(runId);
+    if (query.exec()) {
+        while (query.next()) {
+            stacks.append({query.value(0).toString(), query.value(1).toDouble(),
+                           query.value(2).toDouble(), query.value(3).toDouble(),
+                           query.value(4).toDouble()});
+        }
+    }
+    return stacks;
+}
 
 bool ClearBuildingTables(const QSqlDatabase& database, QString& error)
 {
@@ -599,14 +599,26 @@ QString staleBpipInputProblem(const QSqlDatabase& database, const QString& proje
         return {};
     }
     const std::optional<QStringList> ids = bpipStackIds(input);
-    const QStringList expected =
-        ids ? bpipInputLines(*definition, stacksOfIds(pointSources(database, runId), *ids)) : QStringList();
-    if (ids && afterTitle(expected) == afterTitle(input)) {
+    const QVector<BpipStack> stacks = pointSources(database, runId);
+    const QStringList expected = ids ? bpipInputLines(*definition, stacksOfIds(stacks, *ids)) : QStringList();
+    if (!ids || afterTitle(expected) != afterTitle(input)) {
+        return "The BPIP input file " + fileText(inputName) + " no longer holds the buildings and stacks of "
+            "this run as the Buildings page shows them. Create BPIP Files > Create BPIP Input makes it "
+            "again from them.";
+    }
+    // A stack added since gets no building dimensions: AERMOD would model it without downwash.
+    QStringList added;
+    for (const BpipStack& stack : stacks) {
+        if (!ids->contains(stack.srcid)) {
+            added << stack.srcid.trimmed();
+        }
+    }
+    if (added.isEmpty()) {
         return {};
     }
-    return "The BPIP input file " + fileText(inputName) + " no longer holds the buildings and stacks of "
-        "this run as the Buildings page shows them. Create BPIP Files > Create BPIP Input makes it "
-        "again from them.";
+    return "The BPIP input file " + fileText(inputName) + " holds no stack " + added.join(", ")
+        + " of this run, so the input would give it no building dimensions. Create BPIP Files > Create BPIP "
+          "Input makes the file again, with every stack selected.";
 }
 
 BuildingsCopy buildingsForCopy(const QSqlDatabase& database, const QString& projectDir,

@@ -140,10 +140,14 @@ BuildingOutcome ExportBuildingsToPlant(RunBase& runbase, const QString& plantId)
 // backup when the file is missing); none when the run has neither.
 std::optional<QStringList> buildingDefinitionLinesOf(const QString& projectDir, const QString& runId);
 
+// The run's point sources (POINT, POINTCAP, POINTHOR) by id, as BPIPPRM takes them; none
+// when they cannot be read.
+QVector<BpipStack> pointSources(const QSqlDatabase& database, const QString& runId);
+
 // Why BPIPPRM must not run the run's BPIP input file: it no longer holds what the building
 // page shows, the buildings of the run's definition file and the run's stacks where they
-// stand now (a stack the run lost included). Empty when it does, or when the run has no
-// BPIP input file or no definition file.
+// stand now (a stack the run lost or gained since included). Empty when it does, or when the
+// run has no BPIP input file or no definition file.
 QString staleBpipInputProblem(const QSqlDatabase& database, const QString& projectDir,
                               const QString& runId);
 

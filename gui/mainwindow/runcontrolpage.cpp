@@ -305,7 +305,8 @@ void RunControlPage::buildRunOptions()
 void RunControlPage::buildAdvanced()
 {
     QFormLayout* rows = formOfSheet(Advanced);
-    addCheck(rows, "fbeta", "BETA", "MODELOBETA");
+    // BETA set by the user is the user's: no longer the page's to take back.
+    connect(addCheck(rows, "fbeta", "BETA", "MODELOBETA"), &QCheckBox::clicked, this, [this] { betaCheckedRun.clear(); });
     addCheck(rows, "falpha", "ALPHA", "MODELOALPHA");
     connect(addCheck(rows, "flow_wind", "LOW_WIND ", "LOW_WIND"), &QCheckBox::toggled, this,
             &RunControlPage::flow_windChange);

@@ -136,6 +136,7 @@ private:
     int shownPage = 0;
     QString ruledPollutant; // the text the pollutant rule last ran for, or the run's own
     QString defaultUncheckedRun; // the run whose Default leaving Run Options un-checked
+    QString betaCheckedRun;      // the run whose BETA leaving Run Options checked
 };
 
 // The long-lived instance, created at start-up.

@@ -58,11 +58,28 @@ bool isLowWindChangeAllowed(bool isOwnChecked, bool isOtherChecked)
     return isOwnChecked || !isOtherChecked;
 }
 
+namespace {
+
+// AERMOD 19191 took OLM, PVMRM and ARM2 into its regulatory default; 18081 made PSDCREDIT an
+// ALPHA option.
+constexpr int kRegulatoryNo2Version = 19191;
+constexpr int kAlphaPsdCreditVersion = 18081;
+
+} // namespace
+
+bool needsBeta(const RunOptionFlags& flags)
+{
+    return flags.lowWind1 || flags.lowWind2 || (flags.arm2 && flags.modelVersion < kRegulatoryNo2Version)
+        || (flags.psdCredit && flags.modelVersion < kAlphaPsdCreditVersion);
+}
+
 bool isAnyNonDefault(const RunOptionFlags& flags)
 {
-    return flags.psdCredit || flags.arm2 || flags.lowWind1 || flags.lowWind2 || flags.noStd
-        || flags.noCheckDates || flags.areaDplt || flags.fastAll || flags.noUrbTran || flags.fastArea
-        || flags.screen || flags.beta || flags.pvmrm || flags.olm;
+    const bool isNo2MethodNonDefault =
+        flags.modelVersion < kRegulatoryNo2Version && (flags.arm2 || flags.pvmrm || flags.olm);
+    return flags.psdCredit || flags.lowWind1 || flags.lowWind2 || flags.noStd || flags.noCheckDates
+        || flags.areaDplt || flags.fastAll || flags.noUrbTran || flags.fastArea || flags.screen || flags.beta
+        || isNo2MethodNonDefault;
 }
 
 No2MethodsCleared no2MethodsCleared(const QStringList& methods, const QString& pollutant,
@@ -85,10 +102,12 @@ No2MethodsCleared no2MethodsCleared(const QStringList& methods, const QString& p
                                                    : "to run in default mode, check Default under Run Options.")};
 }
 
-RunOptionFlags RunOptionsExit(RunOptionFlags flags)
+RunOptionFlags RunOptionsExit(RunOptionFlags flags, bool isBetaCheckedByPage)
 {
-    if (flags.psdCredit || flags.arm2 || flags.lowWind1 || flags.lowWind2) {
+    if (needsBeta(flags)) {
         flags.beta = true;
+    } else if (isBetaCheckedByPage) {
+        flags.beta = false;
     }
     if (isAnyNonDefault(flags) && flags.isDefault) {
         flags.isDefault = false;

@@ -45,19 +45,28 @@ No2MethodDecision no2MethodChange(No2Method own, const QString& storedPollutant,
 // checked while the other is.
 bool isLowWindChangeAllowed(bool isOwnChecked, bool isOtherChecked);
 
-// The Run Options boxes that leaving the page looks at.
+// The Run Options boxes that leaving the page looks at, and the run's model version, whose
+// AERMOD decides which of them are non-default.
 struct RunOptionFlags
 {
     bool psdCredit = false, arm2 = false, lowWind1 = false, lowWind2 = false;
     bool noStd = false, noCheckDates = false, areaDplt = false, fastAll = false;
     bool noUrbTran = false, fastArea = false, screen = false, beta = false;
     bool pvmrm = false, olm = false, isDefault = false;
+    int modelVersion = 0; // 0: not known, read as the oldest
 };
-// Leaving the Run Options page: BETA is checked by the options that need it, and Default
-// is cleared (with its message) when a non-default option is checked.
-RunOptionFlags RunOptionsExit(RunOptionFlags flags);
+// Leaving the Run Options page: BETA is checked by the options that need it in the run's
+// version, and unchecked again once none is left where the page checked it
+// (isBetaCheckedByPage); Default is cleared (with its message) when a non-default option is
+// checked.
+RunOptionFlags RunOptionsExit(RunOptionFlags flags, bool isBetaCheckedByPage = false);
 
-// Whether a box of the flags other than Default is a non-default option, or brings BETA.
+// Whether an option of the flags needs BETA in their model version: LOWWIND1 and LOWWIND2,
+// and ARM2 and PSDCREDIT where AERMOD had them as BETA options (before 19191 and 18081).
+bool needsBeta(const RunOptionFlags& flags);
+
+// Whether a box of the flags other than Default is a non-default option in their model
+// version, or brings BETA. From 19191 AERMOD's regulatory default takes OLM, PVMRM and ARM2.
 bool isAnyNonDefault(const RunOptionFlags& flags);
 
 // What a pollutant change says once it has un-checked the NO2 methods named (their box

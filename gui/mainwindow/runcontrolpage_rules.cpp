@@ -159,6 +159,9 @@ void RunControlPage::showRun()
     if (binding->value("RUNID").toString() != defaultUncheckedRun) {
         defaultUncheckedRun.clear();
     }
+    if (binding->value("RUNID").toString() != betaCheckedRun) {
+        betaCheckedRun.clear();
+    }
     tbBaseRunPath->setText(shownPath(binding->value("BASEFILE").toString()));
     applyRunStates();
     showFurtherPeriods();
@@ -272,20 +275,25 @@ RunOptionFlags RunControlPage::runOptionFlags() const
     flags.pvmrm = check("PVMRM")->isChecked();
     flags.olm = check("OLM")->isChecked();
     flags.isDefault = check("Default")->isChecked();
+    flags.modelVersion = modelVersion;
     return flags;
 }
 
 void RunControlPage::RunOptionsExit()
 {
     const RunOptionFlags flags = runOptionFlags();
-    const RunOptionFlags after = ::RunOptionsExit(flags);
-    check("fbeta")->setChecked(after.beta);
+    const QString runId = binding->value("RUNID").toString();
+    const RunOptionFlags after = ::RunOptionsExit(flags, !runId.isEmpty() && betaCheckedRun == runId);
+    if (after.beta != flags.beta) {
+        check("fbeta")->setChecked(after.beta);
+        betaCheckedRun = after.beta ? runId : QString();
+    }
     if (after.isDefault != flags.isDefault) {
         check("Default")->setChecked(after.isDefault);
-        defaultUncheckedRun = binding->value("RUNID").toString();
-        if (mainForm) {
-            mainForm->postPendingEdits();
-        }
+        defaultUncheckedRun = runId;
+    }
+    if ((after.beta != flags.beta || after.isDefault != flags.isDefault) && mainForm) {
+        mainForm->postPendingEdits();
     }
 }
 
@@ -301,6 +309,11 @@ void RunControlPage::clearNo2Methods(const QString& pollutant)
         }
     }
     const QString runId = binding->value("RUNID").toString();
+    // BETA the page checked for ARM2 goes with it.
+    if (!cleared.isEmpty() && !runId.isEmpty() && betaCheckedRun == runId && !needsBeta(runOptionFlags())) {
+        check("fbeta")->setChecked(false);
+        betaCheckedRun.clear();
+    }
     const No2MethodsCleared outcome =
         no2MethodsCleared(cleared, pollutant, runOptionFlags(), !runId.isEmpty() && defaultUncheckedRun == runId);
     if (outcome.isDefaultBack) {

@@ -104,13 +104,13 @@ void RunStatusPage::RefreshRunStatus()
     }
     RunStatusContext context{mainForm->Runbase->database(), mainForm->projectDir, mainForm->currentRunId,
                              mainForm->Frunfile};
-    context.inputRefusals = [](bool treatAsParticulate) {
+    context.inputCheck = [](bool treatAsParticulate) {
         RunInputContext input(*mainForm->Runbase, mainForm->runControl());
         input.projectDir = mainForm->projectDir;
         input.runFile = mainForm->Frunfile;
         input.currentRunId = mainForm->currentRunId;
         input.treatAsParticulate = treatAsParticulate;
-        return createInputRefusals(input, modelProgramFolder(*mainForm));
+        return createInputCheck(input, modelProgramFolder(*mainForm));
     };
     ParticulateDecision particulate{mainForm->treatAsParticulate, mainForm->particulateDecided};
     const std::optional<RunStatus> status =

@@ -1,10 +1,13 @@
 #include "multibasecheck.h"
 
 #include "aermodinput/runinputtables.h"
+#include "common/projectpath.h"
 #include "modelprograms.h"
 #include "projectdb/boundquery.h"
 #include "projectdb/runbase.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -74,4 +77,43 @@ PostcastRefusal multiBaseInputRefusal(const QSqlDatabase& database, const QSqlRe
         return {"Sources", "The sources of the run could not be read: " + error};
     }
     return postcastRefusal(run, *emissions, pickedSources, RunBase::IsBaseRunUpdate(run));
+}
+
+namespace {
+
+// The first bytes of a netCDF file: classic, 64-bit offset and CDF-5 ("CDF" and 1, 2 or 5),
+// or netCDF-4 (an HDF5 file).
+bool isNetcdfFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray head = file.read(8);
+    return (head.startsWith("CDF") && head.size() >= 4 && (head[3] == 1 || head[3] == 2 || head[3] == 5))
+        || head == QByteArray("\x89HDF\r\n\x1a\n", 8);
+}
+
+} // namespace
+
+QString updateBaseFileProblem(const QSqlRecord& run, const QString& projectDir)
+{
+    const QString stored = run.value("BASEFILE").toString();
+    if (!RunBase::IsBaseRunUpdate(run) || stored.trimmed().isEmpty()) {
+        return {};
+    }
+    const QString path = nativePath(projectDir, stored);
+    const QString update = "This update of the base run replaces the values of the sources chosen in its base file "
+        + shownPath(stored) + ", which ";
+    const QString remedy = ". Run Setup > Reset Run makes the run a new base run, which makes its base file again.";
+    if (!QFileInfo(path).isFile()) {
+        return update + "is missing" + remedy;
+    }
+    if (QFileInfo(path).size() == 0) {
+        return update + "is empty (0 bytes)" + remedy;
+    }
+    if (!isNetcdfFile(path)) {
+        return update + "is no base file (no netCDF file)" + remedy;
+    }
+    return {};
 }

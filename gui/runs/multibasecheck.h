@@ -35,3 +35,9 @@ PostcastRefusal postcastRefusal(const QSqlRecord& run, const QHash<QString, doub
 // a new base file of every source, an update of pickedSources.
 PostcastRefusal multiBaseInputRefusal(const QSqlDatabase& database, const QSqlRecord& run,
                                       const QString& programFolder, const QStringList& pickedSources);
+
+// Why an update of a base run cannot run on the base file it names: the file is missing,
+// empty, or no base file at all (no netCDF file). Postcast and the maker's build update that
+// file, so AERMOD would run for nothing. Empty for a run that is no update, or whose base
+// file is there.
+QString updateBaseFileProblem(const QSqlRecord& run, const QString& projectDir);

@@ -12,6 +12,7 @@
 #include "common/textfilewriter.h"
 #include "appstate/workingstate.h"
 #include "modelprograms.h"
+#include "multibasecheck.h"
 #include "projectdb/textfields.h"
 #include "projectdb/runbase.h"
 #include "projectdb/runchanges.h"
@@ -202,6 +203,11 @@ bool RunPageCore::refuseLaunch(QString& sourcesComment)
     sourcesComment = status->statusComments.value(kSourcesRow - 1);
     if (main.aermodRunning || isMerging()) {
         addLine("\nAERMOD model is busy");
+        return true;
+    }
+    // An update with no base file to update would run AERMOD for nothing.
+    if (const QString baseFile = updateBaseFileProblem(runbase.currentRun(), main.projectDir); !baseFile.isEmpty()) {
+        addLine("\n" + baseFile);
         return true;
     }
     const QString model = runbase.currentRun().value("MODEL").toString().trimmed();

@@ -180,6 +180,8 @@ private:
     bool refuseWhatPostcastCannotMake(const QSqlRecord& run, const QStringList& sourceIds,
                                       bool isUpdate);
     bool refuseInputPostcastCannotRun(const QStringList& pickedSources);
+    bool pickUpdateSources();
+    void dropPickedSources();
     QString prepareConversion(int process) const;
     void startPublicMultiProcess(int process, const QString& programName);
     void publicProcessEnded(int process, const ProgramResult& aermod);

@@ -162,29 +162,46 @@ void RunPageCore::createinputClick()
     if (!hooks.postPendingEdits()) {
         return;
     }
-    QDir(main.projectDir).mkpath("runs");
-    const std::optional<OldFiles> old = askAboutOldFiles();
-    if (!old) {
+    // The update's sources are picked, and refused, before anything is asked of the old files.
+    const bool isMultiBase = runbase.IsMultiBaseRun();
+    if (isMultiBase && !pickUpdateSources()) {
         return;
     }
-    if (runbase.IsMultiBaseRun()) {
-        if (!main.selectedSources) {
-            runbase.OpenRunSources(main.currentRunId, {});
-            main.selectedSources = hooks.selectSources().value_or(QStringList{});
-        }
-        if (main.selectedSources->isEmpty()) {
-            addLine("\nNo Sources Were Selected");
-            main.selectedSources.reset();
-            runbase.OpenRunSources(main.currentRunId, main.sourceFilter);
-            return;
-        }
-        if (refuseInputPostcastCannotRun(*main.selectedSources) || rerunBpip() == BpipStep::Stop) {
-            main.selectedSources.reset();
-            runbase.OpenRunSources(main.currentRunId, main.sourceFilter);
-            return;
-        }
+    QDir(main.projectDir).mkpath("runs");
+    const std::optional<OldFiles> old = askAboutOldFiles();
+    if (!old || (isMultiBase && rerunBpip() == BpipStep::Stop)) {
+        dropPickedSources();
+        return;
     }
     writeInput(*old);
+}
+
+// The sources an update of a base run models, picked once; false, with the picking dropped,
+// when none is picked or Postcast cannot make one of them.
+bool RunPageCore::pickUpdateSources()
+{
+    if (!main.selectedSources) {
+        runbase.OpenRunSources(main.currentRunId, {});
+        main.selectedSources = hooks.selectSources().value_or(QStringList{});
+    }
+    if (main.selectedSources->isEmpty()) {
+        addLine("\nNo Sources Were Selected");
+        dropPickedSources();
+        return false;
+    }
+    if (refuseInputPostcastCannotRun(*main.selectedSources)) {
+        dropPickedSources();
+        return false;
+    }
+    return true;
+}
+
+void RunPageCore::dropPickedSources()
+{
+    if (main.selectedSources) {
+        main.selectedSources.reset();
+        runbase.OpenRunSources(main.currentRunId, main.sourceFilter);
+    }
 }
 
 // Asks before the old files give way, the run's input file or the files a run of the new
@@ -283,20 +300,8 @@ RunPageCore::BpipStep RunPageCore::rerunBpip()
     // The buildings are those the building page shows, where the run has its own file of them.
     const QStringList buildings =
         buildingDefinitionLinesOf(main.projectDir, main.currentRunId).value_or(lines.mid(0, *buildingLines));
-    QSqlQuery query(runbase.database());
-    query.prepare("SELECT SRCID, ZS, HT, XS, YS FROM source WHERE RUNID = :run AND SRCTP IN "
-                  "('POINT', 'POINTCAP', 'POINTHOR') ORDER BY SRCID");
-    query.bindValue(":run", main.currentRunId);
-    if (!query.exec()) {
-        addLine("\n" + RunBase::driverText(query.lastError()));
-        return BpipStep::Stop;
-    }
-    QVector<BpipStack> stacks;
-    while (query.next()) {
-        stacks.push_back({query.value(0).toString(), query.value(1).toDouble(),
-                          query.value(2).toDouble(), query.value(3).toDouble(),
-                          query.value(4).toDouble()});
-    }
+    // Check Data Status refuses a run without a stack for it.
+    const QVector<BpipStack> stacks = pointSources(runbase.database(), main.currentRunId);
     if (stacks.isEmpty()) {
         prompter().message("No stack sources are available!", Prompter::Icon::Warning);
         return BpipStep::Stop;

@@ -4,6 +4,7 @@
 #include "aermodinput/inputage.h"
 #include "aermodinput/inputrefusals.h"
 #include "appstate/modelversion.h"
+#include "buildings/buildingfile.h"
 #include "buildings/buildingpage_core.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
@@ -178,7 +179,6 @@ Check controlCheck(const RunRow& run, const RunStatusContext& context,
     const bool depositionRequested = isDepositionRequested(run);
     const QString pollutant = run.text("POLLUTID");
     const bool isMulti = pollutant == "MULTI" || pollutant == "MULTIU";
-    const QString terrain = run.text("TERRHGTS");
     // No factor stored is AERMOD's own units: the input then has no unit line.
     const bool hasOwnUnits = run.isEmpty("EMIFAC");
     const bool isUrban = run.isTrue("MODELOURBAN");
@@ -201,8 +201,8 @@ Check controlCheck(const RunRow& run, const RunStatusContext& context,
         {hasOwnUnits || !run.isEmpty("EMILBL"), "; Emission units not specified", {}},
         {hasOwnUnits || !run.isEmpty("CONLBL"), "; Concentration units not specified", {}},
         {!run.isEmpty("TERRHGTS"), "; Terrain not specified", {}},
-        {!run.isEmpty("TERRHGTS") && !(terrain == "FLAT" && run.isTrue("MODELODFAULT")),
-         "; Default option requires terrain data", {}},
+        // AERMOD's regulatory default sets FLAT aside (W206), which the input check names.
+        {!run.isEmpty("TERRHGTS"), "; Default option requires terrain data", {}},
         {!depositionRequested
              || hasDepositionData(run, context, particulate.treatAsParticulate),
          "; Deposition Data is not Supplied", depositionField},
@@ -424,6 +424,16 @@ void showInputRefusals(const QStringList& refusals, const std::vector<Check>& ch
     }
 }
 
+// Each stored value Create Input File would leave out, in the row of its page, after the
+// row's comment: it refuses nothing.
+void showLeftOutValues(const QStringList& leftOut, RunStatus& status)
+{
+    for (const QString& value : leftOut) {
+        QString& comment = status.statusComments[namedRowOf(value).value_or(kControlRow) - 1];
+        comment = comment.trimmed().isEmpty() ? value : comment + '\n' + value;
+    }
+}
+
 // An update writes the sources chosen at Create Input File; the check cannot know them yet.
 void noteUpdateSources(const QSqlRecord& run, RunStatus& status)
 {
@@ -461,20 +471,31 @@ Check runModelCheck(const QString& runFilePath, bool isInputOlder)
 
 } // namespace
 
-QStringList createInputRefusals(RunInputContext& context, const QString& programFolder)
+RunInputCheck createInputCheck(RunInputContext& context, const QString& programFolder)
 {
     RunBase& runbase = context.runbase;
     const QSqlRecord run = runbase.currentRun();
     const QString runText = " (run " + context.currentRunId.trimmed() + "): ";
     QStringList refusals;
     // The building downwash copied into the input is BPIPPRM's for the BPIP input file; a
-    // multi base run makes that file again at Create Input File, any other run must have it
-    // up to date.
-    if (!runbase.IsMultiBaseRun() && !IsEmptyOrNull(run.value("BUILDINGFL").toString())) {
-        if (const QString stale = staleBpipInputProblem(runbase.database(), context.projectDir, context.currentRunId);
-            !stale.isEmpty()) {
-            refusals << "Buildings" + runText + stale + " Then Run BPIP, and create the input file.";
+    // multi base run makes that file again at Create Input File, for the run's stacks, any
+    // other run must have it up to date.
+    if (!IsEmptyOrNull(run.value("BUILDINGFL").toString())) {
+        if (!runbase.IsMultiBaseRun()) {
+            if (const QString stale = staleBpipInputProblem(runbase.database(), context.projectDir, context.currentRunId);
+                !stale.isEmpty()) {
+                refusals << "Buildings" + runText + stale + " Then Run BPIP, and create the input file.";
+            }
+        } else if (QFileInfo::exists(nativePath(context.projectDir, bpipInputName(context.currentRunId)))
+                   && pointSources(runbase.database(), context.currentRunId).isEmpty()) {
+            refusals << "Buildings" + runText + "Create Input File runs BPIPPRM again on the BPIP input file "
+                    + fileText(bpipInputName(context.currentRunId))
+                    + " for the run's stacks, and the run has none: add a POINT, POINTCAP or POINTHOR source, "
+                      "or delete the buildings.";
         }
+    }
+    if (const QString baseFile = updateBaseFileProblem(run, context.projectDir); !baseFile.isEmpty()) {
+        refusals << "Control Specs, Run Control Settings, Base Run Path" + runText + baseFile;
     }
     // An update's sources are picked at Create Input File, which refuses them then.
     if (!RunBase::IsBaseRunUpdate(run)) {
@@ -483,7 +504,8 @@ QStringList createInputRefusals(RunInputContext& context, const QString& program
             refusals << postcast.page + runText + postcast.text;
         }
     }
-    return refusals + RunInputRefusals(context);
+    const RunInputCheck written = CheckRunInput(context);
+    return {refusals + written.refusals, written.leftOut};
 }
 
 QStringList statusColumnTitles()
@@ -564,8 +586,10 @@ std::optional<RunStatus> evaluateRunStatus(const QSqlRecord& record,
         status.statusComments << check.comment;
     }
     // Every refusal of every page at once, also beside a group's own gaps.
-    if (context.inputRefusals) {
-        showInputRefusals(context.inputRefusals(particulate.treatAsParticulate), checks, status);
+    if (context.inputCheck) {
+        const RunInputCheck input = context.inputCheck(particulate.treatAsParticulate);
+        showInputRefusals(input.refusals, checks, status);
+        showLeftOutValues(input.leftOut, status);
     }
     noteUpdateSources(record, status);
     const bool isInputOlder =

@@ -3,6 +3,8 @@
 // whether the AERMOD input file can be created and whether the model can be run. The run
 // page creates inputs and runs the model only on the gate texts below.
 
+#include "aermodinput/aermodinputwriter.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -11,7 +13,6 @@
 #include <optional>
 
 class QSqlRecord;
-struct RunInputContext;
 
 constexpr int kStatusRows = 8;
 
@@ -44,19 +45,20 @@ struct RunStatusContext
     QString projectDir;    // relative paths of the run resolve here
     QString currentRunId;  // as stored, blank-padded
     QString runFile;       // the run's RUNFILE, "runs\<name>.inp"
-    // What Create Input File would say (createInputRefusals), empty when nothing; unset,
-    // nothing is asked.
-    std::function<QStringList(bool treatAsParticulate)> inputRefusals = {};
+    // What Create Input File would say (createInputCheck): its refusals, and the stored
+    // values it would leave out; unset, nothing is asked.
+    std::function<RunInputCheck(bool treatAsParticulate)> inputCheck = {};
 };
 
 // Everything Create Input File refuses of a run, all at once: a BPIP input file that no
-// longer holds the buildings and stacks (but for a MULTI base run, which makes it again), a
-// new MULTI base file the public AERMOD of programFolder runs and Postcast cannot make, and
-// every message of the input writer (RunInputRefusals). The status gives each in the row of
-// the page it names (Control for the others), so "Can Create Input File" is never followed by
-// a refusal or a message, and Create Input File refuses by the status. Empty when the file
-// would be written without a word.
-QStringList createInputRefusals(RunInputContext& context, const QString& programFolder);
+// longer holds the buildings and stacks (but for a MULTI base run, which makes it again, and
+// refuses a run with no stack for it), a new MULTI base file the public AERMOD of
+// programFolder runs and Postcast cannot make, an update whose base file cannot be updated,
+// and every message of the input writer (CheckRunInput), with the stored values the file
+// would leave out. The status gives each in the row of the page it names (Control for the
+// others), so "Can Create Input File" is never followed by a refusal or a message, and Create
+// Input File refuses by the status. No refusal when the file would be written without a word.
+RunInputCheck createInputCheck(RunInputContext& context, const QString& programFolder);
 
 // The main window's particulate decision for the current run.
 struct ParticulateDecision

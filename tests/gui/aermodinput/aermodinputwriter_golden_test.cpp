@@ -56,6 +56,7 @@ void buildControlOptionsRun(RunFixture& run)
     }
     run.insert("depos", depos);
     run.writeFile("runs/hour.hfl", "hourly\n");
+    run.writeFile("runs/init.sav", "restart\n"); // AERMOD opens it at setup
     run.writeFile("rec/reg.reg", "** AERMAP receptors\r\n   DISCCART   100.0   200.0\r\n");
     run.writeFile("rec/elev.dca", receptorLines({{100, 200, 10, 20, 1.5, 99}, {300, 400, 11, 21, 1.5, 99}}));
     run.addSource("S'1", "POINT", {{"XS", 1}, {"YS", 2}, {"ZS", 3}, {"HT", 10}, {"MEMISS", 1}, {"STTEMP", 20},

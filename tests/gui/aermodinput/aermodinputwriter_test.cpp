@@ -1,3 +1,4 @@
+#include "aermodinput/runinputtables.h"
 #include "buildings/receptorgrids.h"
 #include "runinputfixture.h"
 
@@ -318,10 +319,19 @@ TEST(AermodInputWriter, SourcesPassedOverOrLeftEmpty)
     run.addSource("IDLE", "POINT", idle);
     run.addSource("BLP", "BUOYLINE", {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 1}, {"MEMISS", 1}, {"XLEN", 1},
                                       {"YLEN", 0}, {"BLAVGLWID", 1}});
-    run.addSource("CIRC", "AREACIRC", {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 1}, {"MEMISS", 1}, {"AEMISS", 1}});
     ASSERT_TRUE(run.write().isWritten);
     EXPECT_EQ(linesBetween(run.runFile(), "SO STARTING", "SO FINISHED"),
-              "SO STARTING\r\n \r\n \r\n   SRCGROUP ALL\r\nSO FINISHED\r\n");
+              "SO STARTING\r\n \r\n   SRCGROUP ALL\r\nSO FINISHED\r\n");
+    // Each named where it is kept; a circle with an emission and no radius is refused, as it
+    // has no area to give AERMOD.
+    run.addSource("CIRC", "AREACIRC", {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 1}, {"MEMISS", 1}, {"AEMISS", 1}});
+    const RunInputCheck checked = CheckRunInput(run.context);
+    EXPECT_EQ(checked.refusals, QStringList{"Sources, CIRC, Radius (m) (run 1): Source parameters missing for: CIRC"});
+    EXPECT_EQ(checked.leftOut,
+              (QStringList{"Sources, IDLE, Emission Rate (g/s) (run 1): no emission above 0 g/s is stored, so the source "
+                           "is left out of the input",
+                           "Sources, BLP (run 1): left out of the input: the AERMOD of the run's model version has no "
+                           "BUOYLINE sources"}));
 }
 
 TEST(AermodInputWriter, BuildingBlockOfEachStackOnly)
@@ -1540,3 +1550,83 @@ TEST(AermodInputWriter, RunsAermodWouldRefuseAreRefusedFirst)
     EXPECT_TRUE(run.runFile().contains("   GDSEASON 1 1 1 1 1 1 1 1 1 1 1 1 \r\n"));
 }
 
+
+// A stored value the run's options give no line is left out of the file, as AERMOD would
+// stop at its line without the option, and named where it is kept; it refuses nothing.
+TEST(AermodInputWriter, StoredValuesTheInputLeavesOutAreNamed)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(RunFixture&)> store;
+        QStringList leftOut;
+        const char* absentLine;
+    };
+    const QString run = " (run 1): ";
+    const Case kCases[] = {
+        {"an OLM group in a run without OLM", [](RunFixture& r) { r.setSource("STK1", "OLMGRP", "OG1"); },
+         {"Sources, Groups for Output Generation, OLM" + run + "STK1: left out of the input: AERMOD reads OLM groups "
+          "only with OLM"},
+         "   OLMGROUP "},
+        {"a source ticked Urban in a run without URBAN", [](RunFixture& r) { r.setSource("STK1", "URBAN", 1); },
+         {"Sources, Urban" + run + "STK1: marked Urban, and left out of the input: the run's URBAN (Control Specs, "
+          "Run Options) is not ticked"},
+         "   URBANSRC "},
+        {"the ozone and ratios of a run turned to ARM2",
+         [](RunFixture& r) {
+             r.setCotab({{"POLLUTID", "NO2"}, {"MODELOARM2", 1}, {"O3VALUE", 40}, {"O3UNITS", "PPB"}, {"NO2RATIO", 0.5}});
+             r.setSource("STK1", "NO2RATIO", 0.4);
+         },
+         {"Control Specs, Chemistry Options, Ozone" + run + "the ozone stored is left out of the input: AERMOD reads it "
+          "only with OLM, PVMRM, GRSM or TTRM",
+          "Control Specs, Chemistry Options, OLM/PVMRM, NO2 STACK" + run + "the value stored is left out of the input: "
+          "AERMOD reads it only with OLM, PVMRM, GRSM or TTRM",
+          "Sources, NO2 Ratio" + run + "STK1: left out of the input: AERMOD reads a source's NO2 ratio only for NO2 "
+          "with OLM, PVMRM, GRSM or TTRM"},
+         "   OZONEVAL "},
+        {"Default beside ALPHA", [](RunFixture& r) { r.setCotab({{"MODELODFAULT", 1}, {"MODELOALPHA", 1}}); },
+         {"Control Specs, Run Options, Default" + run + "left out of the input: ALPHA (Advanced Options) is ticked, and "
+          "AERMOD's regulatory default takes no ALPHA option"},
+         " DFAULT "},
+        {"a source without emission", [](RunFixture& r) { r.setSource("STK1", "MEMISS", 0); },
+         {"Sources, STK1, Emission Rate (g/s)" + run + "no emission above 0 g/s is stored, so the source is left out "
+          "of the input"},
+         "   LOCATION STK1"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        RunFixture fixture;
+        fixture.addSource("STK1", "POINT", kPoint);
+        fixture.setCotab({{"MODEL", "A24142"}});
+        c.store(fixture);
+        fixture.context.particulateDecided = true;
+        const RunInputCheck checked = CheckRunInput(fixture.context);
+        EXPECT_EQ(checked.refusals, QStringList{});
+        EXPECT_EQ(checked.leftOut, c.leftOut);
+        ASSERT_TRUE(fixture.write().isWritten);
+        EXPECT_FALSE(fixture.runFile().contains(c.absentLine));
+    }
+}
+
+// Checking names every problem of every source at once: an AREA source's missing Sigma z, its
+// zero side and its missing total, and each source without the deposition data AERMOD needs.
+TEST(AermodInputWriter, EveryProblemOfEverySourceAtOnce)
+{
+    RunFixture run;
+    run.addSource("STK1", "POINT", kPoint);
+    run.addSource("STK2", "POINT", kPoint);
+    run.addSource("AR1", "AREA", {{"XS", 1}, {"YS", 2}, {"ZS", 3}, {"HT", 2}, {"AEMISS", 0.001}, {"XLEN", 0}, {"YLEN", 20}});
+    run.setCotab({{"MODELODDEP", 1}, {"MAXFL1NAM", "runs\\one.mxf"}});
+    run.context.particulateDecided = true;
+    const QString noDeposition = "Particulate Size Fractions (run 1): Particle or gas deposition data are missing for "
+                                 "source: ";
+    EXPECT_EQ(RunInputRefusals(run.context),
+              (QStringList{"Control Specs, Deposition Parameters (run 1): Deposition Parameters have not been defined!",
+                           "Sources, AR1, Sigma z (m) (run 1): Source parameters missing for: AR1",
+                           "Sources, AR1, X length (m) (run 1): Area calculation = 0 for source AR1",
+                           "Sources, AR1, Emission Rate (g/s) (run 1): " + kNoValueStored,
+                           "Sources, STK1, " + noDeposition + "STK1", "Sources, STK2, " + noDeposition + "STK2",
+                           "Sources, AR1, " + noDeposition + "AR1",
+                           "Output Specs, Averaging Period 1, Threshold (run 1): no value is stored, and AERMOD's "
+                           "MAXIFILE needs it"}));
+}

@@ -26,7 +26,8 @@ TEST(ModelVersion, VersionTableRows)
         {12345, On, Off, Off, Off, Off}, {14134, On, Off, Off, Off, Off},
         {15181, On, On, Off, Off, P},    {16216, Off, On, On, Off, P},
         {18081, Off, Off, On, Off, P},   {19191, Off, Off, On, On, P},
-        {22112, Off, Off, On, On, P},
+        {22112, Off, Off, On, On, P},    {23132, Off, Off, On, On, P},
+        {24142, Off, Off, On, On, P},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.version);
@@ -38,7 +39,7 @@ TEST(ModelVersion, VersionTableRows)
         EXPECT_EQ(at(*row, AWMADWNW), c.awmadwnw);
         EXPECT_EQ(at(*row, NaaqsMethod), c.naaqs);
     }
-    for (const int version : {0, 24142, 13350}) {
+    for (const int version : {0, 13350}) {
         EXPECT_FALSE(versionRow(version).has_value()) << version;
     }
 }

@@ -133,16 +133,18 @@ TEST_F(OutputPageTest, EveryOutputRequestIsSwitchedOffAgainOnItsPage)
         const char* keyword; // of the line it writes
         const char* line;    // the line written while it is set
         const char* offLine = nullptr; // the line written once it is off, if any
+        const char* valueControl = nullptr; // the file's own value (a threshold), typed with it
+        const char* valueText = nullptr;
     };
     const Case kCases[] = {
         {"dbc11", "1ST", "RECTABLE", "   RECTABLE 1 1ST  "},
         {"fmaximvals1", "50", "MAXTABLE", "   MAXTABLE 1     50"},
-        {"fmaxfile1", "max1.fil", "MAXIFILE", "   MAXIFILE 1  ALL      0.000 runs/max1.fil"},
+        {"fmaxfile1", "max1.fil", "MAXIFILE", "   MAXIFILE 1  ALL     10.000 runs/max1.fil", nullptr, "fthr1", "10"},
         {"fplotfil2", "plot2.plt", "PLOTFILE", "   PLOTFILE 24  ALL  1ST runs/plot2.plt"},
         {"fplotfil3", "plot3.plt", "PLOTFILE", "   PLOTFILE PERIOD  ALL    runs/plot3.plt"},
         {"fpostfil1", "post1.pst", "POSTFILE", "   POSTFILE 1  ALL  PLOT runs/post1.pst"},
-        {"ftoxxfil1", "toxx1.tox", "TOXXFILE", "   TOXXFILE 1    0.000000 runs/toxx1.tox"},
-        {"frankfil1", "rank1.rnk", "RANKFILE", "   RANKFILE 1     0.000000 runs/rank1.rnk"},
+        {"ftoxxfil1", "toxx1.tox", "TOXXFILE", "   TOXXFILE 1    0.500000 runs/toxx1.tox", nullptr, "fcut1", "0.5"},
+        {"frankfil1", "rank1.rnk", "RANKFILE", "   RANKFILE 1    10.000000 runs/rank1.rnk", nullptr, "fnumrank1", "10"},
         {"chkdayt1", "", "DAYTABLE", "   DAYTABLE 1"},
         {"fnoheader", "", "NOHEADER", "   NOHEADER ALL"},
         {"fdmxfl1", "daily.mxd", "MAXDAILY", "   MAXDAILY  runs/daily.mxd"},
@@ -162,6 +164,9 @@ TEST_F(OutputPageTest, EveryOutputRequestIsSwitchedOffAgainOnItsPage)
         SCOPED_TRACE(c.control);
         const QString value = c.value;
         const auto set = [&](bool on) {
+            if (c.valueControl != nullptr) {
+                type(c.valueControl, on ? QString(c.valueText) : QString());
+            }
             if (auto* box = modelOutputPage->findChild<QCheckBox*>(c.control)) {
                 box->setChecked(on);
             } else if (modelOutputPage->findChild<QComboBox*>(c.control)

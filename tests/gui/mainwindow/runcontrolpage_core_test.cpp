@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 TEST(RunControlPageCore, PollutantRuleAsksOnlyWhereTheNameDoesNotDecide)
 {
     struct Case
@@ -112,4 +114,42 @@ TEST(RunControlPageCore, LeavingRunOptionsChecksBetaAndClearsDefault)
     RunOptionFlags defaults;
     defaults.isDefault = true;
     EXPECT_TRUE(RunOptionsExit(defaults).isDefault);
+}
+
+// What needs BETA and what is non-default is the run's AERMOD's: from 19191 its regulatory
+// default takes OLM, PVMRM and ARM2, and ARM2 and (from 18081) PSDCREDIT bring no BETA; BETA
+// the page checked goes once nothing needs it.
+TEST(RunControlPageCore, LeavingRunOptionsFollowsTheModelVersion)
+{
+    struct Case
+    {
+        const char* what;
+        int version;
+        std::function<void(RunOptionFlags&)> tick;
+        bool isBetaCheckedByPage;
+        bool beta;
+        bool isDefault;
+    };
+    const Case kCases[] = {
+        {"ARM2 of 16216", 16216, [](RunOptionFlags& f) { f.arm2 = true; }, false, true, false},
+        {"ARM2 of 24142", 24142, [](RunOptionFlags& f) { f.arm2 = true; }, false, false, true},
+        {"OLM of 18081", 18081, [](RunOptionFlags& f) { f.olm = true; }, false, false, false},
+        {"OLM of 24142", 24142, [](RunOptionFlags& f) { f.olm = true; }, false, false, true},
+        {"PVMRM of 19191", 19191, [](RunOptionFlags& f) { f.pvmrm = true; }, false, false, true},
+        {"PSDCREDIT of 16216", 16216, [](RunOptionFlags& f) { f.psdCredit = true; }, false, true, false},
+        {"PSDCREDIT of 24142", 24142, [](RunOptionFlags& f) { f.psdCredit = true; }, false, false, false},
+        {"BETA the page checked, ARM2 gone", 16216, [](RunOptionFlags& f) { f.beta = true; }, true, false, true},
+        {"BETA the user checked", 16216, [](RunOptionFlags& f) { f.beta = true; }, false, true, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        TestEnvironment env;
+        RunOptionFlags flags;
+        flags.modelVersion = c.version;
+        flags.isDefault = true;
+        c.tick(flags);
+        const RunOptionFlags after = RunOptionsExit(flags, c.isBetaCheckedByPage);
+        EXPECT_EQ(after.beta, c.beta);
+        EXPECT_EQ(after.isDefault, c.isDefault);
+    }
 }

@@ -155,8 +155,9 @@ TEST_F(RunPagesTest, AnEmptiedPollutantKeepsTheNo2Method)
     EXPECT_EQ(stored("MODELOOLM").toInt(), 0);
 }
 
-// Ticking OLM un-checks Default as Run Options is left; a pollutant that un-checks OLM says
-// so, and puts Default back where nothing else non-default is left, or says it stays off.
+// Ticking OLM un-checks Default of a 16216 run as Run Options is left; a pollutant that
+// un-checks OLM says so, and puts Default back where nothing else non-default is left, or
+// says it stays off.
 TEST_F(RunPagesTest, APollutantThatClearsOlmPutsDefaultBackOrSaysItStaysOff)
 {
     const QString unchecked = "At least one of the Run Options you have selected is NON-DEFAULT. The Default "
@@ -183,7 +184,7 @@ TEST_F(RunPagesTest, APollutantThatClearsOlmPutsDefaultBackOrSaysItStaysOff)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
-        sql("UPDATE cotab SET MODEL = 'A24142', MODELODFAULT = ?, MODELOOLM = 0, MODELONOSTD = 0 WHERE RUNID = '    2'",
+        sql("UPDATE cotab SET MODEL = 'A16216', MODELODFAULT = ?, MODELOOLM = 0, MODELONOSTD = 0 WHERE RUNID = '    2'",
             {int(c.isDefaultAtStart)});
         ASSERT_TRUE(runbase().runCursor().reselect());
         window->Runlist->selectRow(0);
@@ -211,6 +212,45 @@ TEST_F(RunPagesTest, APollutantThatClearsOlmPutsDefaultBackOrSaysItStaysOff)
         env.prompter().clear();
         typeInto(runControlPage->fpollutant, "NO2");
         window->postPendingEdits();
+    }
+}
+
+// The options of a 24142 run are its AERMOD's: OLM and ARM2 stand with Default, and ARM2
+// brings no BETA; BETA the page checked for the ARM2 of a 16216 run goes with ARM2.
+TEST_F(RunPagesTest, LeavingRunOptionsKeepsDefaultAndBetaAsTheRunsAermodTakesThem)
+{
+    struct Case
+    {
+        const char* model;
+        const char* method;
+        int storedDefault; // after Run Options is left
+        int storedBeta;
+        int betaAfterUntick; // once the method is un-ticked and Run Options left again
+    };
+    const Case kCases[] = {{"A24142", "OLM", 1, 0, 0}, {"A24142", "ARM2", 1, 0, 0}, {"A16216", "ARM2", 0, 1, 0}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.model) + " " + c.method);
+        sql("UPDATE cotab SET MODEL = ?, POLLUTID = 'NO2', MODELODFAULT = 1, MODELOOLM = 0, MODELOARM2 = 0, "
+            "MODELOBETA = 0 WHERE RUNID = '    2'",
+            {c.model});
+        ASSERT_TRUE(runbase().runCursor().reselect());
+        window->Runlist->selectRow(0);
+        window->RunlistCellClick();
+        window->Runlist->selectRow(1);
+        window->RunlistCellClick();
+        selectNode(0); // Control Specs
+        runControlPage->JvPageControl1->setCurrentWidget(runControlPage->RunOptions);
+        tickAsUser(runControlPage->check(c.method));
+        runControlPage->JvPageControl1->setCurrentWidget(runControlPage->RunControl);
+        window->postPendingEdits();
+        EXPECT_EQ(stored("MODELODFAULT").toInt(), c.storedDefault);
+        EXPECT_EQ(stored("MODELOBETA").toInt(), c.storedBeta);
+        runControlPage->JvPageControl1->setCurrentWidget(runControlPage->RunOptions);
+        tickAsUser(runControlPage->check(c.method));
+        runControlPage->JvPageControl1->setCurrentWidget(runControlPage->RunControl);
+        window->postPendingEdits();
+        EXPECT_EQ(stored("MODELOBETA").toInt(), c.betaAfterUntick);
+        env.prompter().clear();
     }
 }
 
@@ -828,9 +868,9 @@ protected:
             {"ozone's Edit Values", enabled([]() -> QWidget* { return runControlPage->bozone; }), true, false},
             {"Half Life", editable("fhalflife"), false, true},
             {"Decay Coefficient", editable("fdecay"), false, true},
-            // 24142 has no row in the version table: nothing rules its boxes out.
-            {"LOWWIND1", enabled([]() -> QWidget* { return runControlPage->check("LOWWIND1"); }), true, false},
-            {"PVMRM2", enabled([]() -> QWidget* { return runControlPage->check("PVMRM2"); }), true, false},
+            // The version table's row of 19191 on, 24142's among them: AERMOD reads no LOWWIND1 or PVMRM2.
+            {"LOWWIND1", enabled([]() -> QWidget* { return runControlPage->check("LOWWIND1"); }), false, false},
+            {"PVMRM2", enabled([]() -> QWidget* { return runControlPage->check("PVMRM2"); }), false, false},
             {"LOW_WIND Min SV", editable("edlsvmin"), false, true},
             {"Gas Deposition Parameters", enabled([]() -> QWidget* { return runControlPage->bdeposit; }), false, true},
             {"Specified Velocity", editable("fdepv"), false, true},
@@ -893,9 +933,9 @@ TEST_F(RunStatesTest, StatesFollowWhatIsTickedAndStored)
         {"OLM", "no2stack", false}, // un-ticked
         {"ARM2", "edmin", true},    {"ARM2", "edmin", false},
         {"PVMRM", "no2equil", true}, {"PVMRM", "no2equil", false},
-        {"LOWWIND1", "edsvmin", true}, {"LOWWIND1", "edsvmin", false},
         {"fdrydplt", "bdeposit", true}, {"fdrydplt", "bdeposit", false},
     };
+    EXPECT_FALSE(runControlPage->check("LOWWIND1")->isEnabled()) << "24142 has none";
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::string(c.ticked) + " then " + c.dependent);
         tickAsUser(runControlPage->check(c.ticked));

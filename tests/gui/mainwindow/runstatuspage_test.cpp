@@ -236,8 +236,11 @@ TEST(RunStatusPage, EveryPagesRefusalsAreNamedAtOnce)
     EXPECT_EQ(program.row(kSourcesRow).toStdString(),
               ("Incomplete | Sources, STK1, NO2 Ratio" + no2 + "\n"
                "Sources, AREA1, Sigma z (m) (run 1): Source parameters missing for: AREA1\n"
+               "Sources, AREA1, NO2 Ratio" + no2 + "\n"
                "Sources, AREA2, NO2 Ratio" + no2 + "\n"
-               "Sources, POLY1, NO2 Ratio" + no2)
+               "Sources, AREA2, X length (m) (run 1): Area calculation = 0 for source AREA2\n"
+               "Sources, POLY1, NO2 Ratio" + no2 + "\n"
+               "Sources, POLY1, Number of Vertices (run 1): Source POLY1 has more than 20 vertices")
                   .toStdString());
     EXPECT_EQ(program.row(kReceptorsRow),
               "Incomplete | Receptors, Regular Grids, Origin X (run 1): polar grid POL1 has an Origin Y and no Origin X");
@@ -289,6 +292,7 @@ TEST(RunStatusPage, AnUpdateRunSaysWhichSourcesItChecks)
 {
     StatusOfAWritableRun program({kWholeStack, "UPDATE cotab SET POLLUTID = 'MULTI', BASEFILE = 'runs\\base', "
                                                "LastSuccessfulRun = '2024-01-01 00:00:00'"});
+    writeFixture(program.projectFile("runs/base"), QByteArray("CDF\x01\0\0\0\0", 8));
     runStatusPage->RefreshRunStatus();
     EXPECT_EQ(program.row(kSourcesRow), "Complete | Total of 1 Sources are defined; an update run: every source is "
                                         "checked, and the input holds those chosen at Create Input File");

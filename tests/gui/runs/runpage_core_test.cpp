@@ -508,6 +508,15 @@ TEST(RunPageCore, RefusalsBeforeAnythingChanges)
              page.run.env.prompter().queueAnswer(Prompter::Answer::No);
          },
          {"\nThe met file met\\DAY.SFC is missing"}, {"Do you want to run the model in test mode only?"}},
+        // An update has no base file to update: AERMOD would run for nothing.
+        {"update without its base file",
+         [](RunPageFixture& page) {
+             page.setCotab({{"POLLUTID", "MULTI"}, {"BASEFILE", "runs\\one.nc1"},
+                            {"LastSuccessfulRun", "2024-05-01 12:00:00"}});
+         },
+         {"\nThis update of the base run replaces the values of the sources chosen in its base file runs/one.nc1, "
+          "which is missing. Run Setup > Reset Run makes the run a new base run, which makes its base file again."},
+         {}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -522,6 +531,7 @@ TEST(RunPageCore, RefusalsBeforeAnythingChanges)
         EXPECT_EQ(page.run.env.prompter().texts(), c.messages);
         EXPECT_EQ(readAll(page.run.path("runs/one.out")), "old output");
         EXPECT_FALSE(page.main.aermodRunning);
+        EXPECT_EQ(page.cotab("LastRunEnd"), "") << "a run that did not run has no run end";
     }
 }
 
@@ -613,6 +623,7 @@ TEST(RunPageCore, UpdateRunNamesItsBaseFileAndDropsItsTimeList)
     RunPageFixture page;
     page.programs.install("tessock_standin", "Tessock_A21112");
     page.setCotab({{"POLLUTID", "MULTIU"}, {"BASEFILE", "runs\\multi.nc1"}});
+    page.run.writeFile("runs/multi.nc1", QByteArray("CDF\x01\0\0\0\0", 8));
     page.run.writeFile("runs/multi_times.lst", "times");
     page.launch();
 

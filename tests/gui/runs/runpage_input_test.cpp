@@ -417,7 +417,8 @@ TEST(RunPageInput, MultiRunOfThePublicAermodRefusesSourcesWithoutEmission)
     const Case kCases[] = {
         {"new base", false, {},
          {"\nInsufficient Data to Create a Valid Input File! Check Data Status for Details",
-          "Sources (run 1): " + refusal}},
+          "Sources (run 1): " + refusal + "\nSources, ZERO, Emission Rate (g/s) (run 1): no emission above 0 g/s is "
+          "stored, so the source is left out of the input"}},
         {"update of the source without emission", true, {"zero"}, {"\n" + refusal}},
         {"update of the other source", true, {"STK1"}, {kSubmitting, kCreated}},
     };
@@ -435,9 +436,12 @@ TEST(RunPageInput, MultiRunOfThePublicAermodRefusesSourcesWithoutEmission)
             makeMultiBaseRun(page);
             page.setCotab({{"BUILDINGFL", QVariant()}});
             page.pickedSources = c.picked;
-            // Overwrite, no input backup; an update keeps the base run's output unasked.
+            // Picked sources it refuses are refused before anything is asked. Else: overwrite,
+            // no input backup; an update keeps the base run's output unasked.
             for (const Prompter::Answer answer : {Prompter::Answer::Yes, Prompter::Answer::No}) {
-                page.run.env.prompter().queueAnswer(answer);
+                if (!c.memo.last().contains(refusal)) {
+                    page.run.env.prompter().queueAnswer(answer);
+                }
             }
         } else {
             page.completeForStatus();
@@ -446,7 +450,7 @@ TEST(RunPageInput, MultiRunOfThePublicAermodRefusesSourcesWithoutEmission)
         }
         page.core->createinputClick();
         EXPECT_EQ(page.memo, c.memo) << page.memoText();
-        EXPECT_EQ(page.run.runFile() == runFileText(), c.memo.last().endsWith(refusal));
+        EXPECT_EQ(page.run.runFile() == runFileText(), c.memo.last().contains(refusal));
         EXPECT_TRUE(page.run.env.prompter().allAnswersUsed());
         EXPECT_FALSE(page.main.selectedSources.has_value());
     }
@@ -522,20 +526,29 @@ TEST(RunPageInputPublic, BpipFailuresStopBeforeTheInputIsWritten)
     }
 }
 
-TEST(RunPageInput, MultiBaseRunWithoutStacksGetsTheMessage)
+// Create Input File of a base run's update runs BPIPPRM again on the run's stacks: Check
+// Data Status refuses a run with none, so nothing is picked or asked.
+TEST(RunPageInput, MultiBaseRunWithoutStacksIsRefusedByTheCheck)
 {
     RunPageFixture page;
+    page.completeForStatus();
     makeMultiBaseRun(page);
+    page.run.writeFile("runs/multi.nc1", QByteArray("CDF\x01\0\0\0\0", 8));
     page.run.addSource("VOL1", "VOLUME", {{"XS", 1}, {"YS", 2}, {"ZS", 3}, {"HT", 10}, {"MEMISS", 1},
                                           {"SYINIT", 1}, {"SZINIT", 1}});
     page.run.writeFile("bld/1bld.bld", kBuildingInput);
-    QFile::remove(page.run.path("runs/one.inp"));
+    page.run.writeFile("bld/1bld.out", "     SO BUILDHGT OLD          25.00\r\n");
     page.pickedSources = QStringList{"VOL1"};
     page.core->createinputClick();
 
-    EXPECT_EQ(page.run.env.prompter().texts(), QStringList{"No stack sources are available!"});
+    EXPECT_EQ(page.memo, (QStringList{"\nInsufficient Data to Create a Valid Input File! Check Data Status for Details",
+                                      "Buildings (run 1): Create Input File runs BPIPPRM again on the BPIP input file "
+                                      "bld/1bld.bld for the run's stacks, and the run has none: add a POINT, POINTCAP "
+                                      "or POINTHOR source, or delete the buildings."}))
+        << page.memoText();
+    EXPECT_TRUE(page.run.env.prompter().texts().isEmpty());
     EXPECT_EQ(readAll(page.run.path("bld/1bld.bld")), kBuildingInput);
-    EXPECT_TRUE(page.memo.isEmpty());
+    EXPECT_EQ(page.run.runFile(), runFileText());
 }
 
 TEST(RunPageInput, LogViewSkipsMissingFilesAndKeepsItsHeadings)

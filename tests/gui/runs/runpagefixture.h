@@ -95,13 +95,13 @@ public:
     std::optional<RunStatus> checkedStatus()
     {
         RunStatusContext context{run.runbase->database(), main.projectDir, main.currentRunId, main.Frunfile};
-        context.inputRefusals = [this](bool treatAsParticulate) {
+        context.inputCheck = [this](bool treatAsParticulate) {
             RunInputContext input(*run.runbase, run.runVersion);
             input.projectDir = main.projectDir;
             input.runFile = main.Frunfile;
             input.currentRunId = main.currentRunId;
             input.treatAsParticulate = treatAsParticulate;
-            return createInputRefusals(input, modelProgramFolder(main));
+            return createInputCheck(input, modelProgramFolder(main));
         };
         ParticulateDecision particulate{main.treatAsParticulate, main.particulateDecided};
         const std::optional<RunStatus> checked = evaluateRunStatus(run.runbase->currentRun(), context, particulate);

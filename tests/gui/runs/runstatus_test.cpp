@@ -131,7 +131,6 @@ TEST(RunStatus, ControlCommentsOfMissingFields)
         {"no quantity", {{"MODELOCONC", 0}}, " Select Concentration or Deposition Keyword"},
         {"no terrain", {{"TERRHGTS", "  "}},
          " Terrain not specified; Default option requires terrain data"},
-        {"flat with default", {{"TERRHGTS", "FLAT"}}, " Default option requires terrain data"},
         {"MULTI without base file", {{"POLLUTID", "MULTI"}}, " \nBase file is not specified!"},
         {"no pollutant", {{"POLLUTID", "NULL"}}, " \nPollutant not specified"},
         {"zero emission factor", {{"EMIFAC", 0}}, " \nEmission Factor not specified"},
@@ -150,6 +149,15 @@ TEST(RunStatus, ControlCommentsOfMissingFields)
         expectRow(status, {1, "Incomplete", c.comment});
         expectRow(status, {7, "Can Not Create Input File", "Fill in the missing data"});
     }
+}
+
+// AERMOD's regulatory default sets FLAT aside and runs (W206): Default never makes a flat run
+// one the check refuses.
+TEST(RunStatus, DefaultOnFlatTerrainIsComplete)
+{
+    StatusFixture fixture;
+    fixture.set("TERRHGTS", "FLAT");
+    expectRow(fixture.evaluate(), {1, "Complete", " "});
 }
 
 TEST(RunStatus, AMultiRunWithItsBaseFileAndNoModelVersionIsComplete)

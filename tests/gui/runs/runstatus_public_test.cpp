@@ -1,0 +1,437 @@
+// What Check Data Status passes, the public AERMOD's setup passes: EPA's aertest deck, imported
+// as a 24142 run, takes one small stored change at a time; the check either refuses it, naming
+// where it is put right, or passes it, and then AERMOD reads the input Create Input File would
+// write (RUNORNOT NOT) without a fatal message, and every stored value of the change reaches
+// the file or is named among the values the file leaves out.
+
+#include "../aermodinput/runinputfixture.h"
+#include "aermodcase.h"
+#include "aermodinput/furtherperiods.h"
+#include "aermodimport/aermodinputreader.h"
+#include "buildings/buildingfile.h"
+#include "publicprograms.h"
+#include "projectdb/tablecursor.h"
+#include "runs/runstatus.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlRecord>
+
+#include <functional>
+
+namespace {
+
+const QString kRunId = "    2";
+const QStringList kEpaFiles = {"inputs/aertest.inp", "meteorology/aermet2.sfc", "meteorology/aermet2.pfl"};
+
+// aertest.inp imported into run 2 of a run base, as File > Create New Run reads it.
+class AertestRun
+{
+public:
+    AertestRun()
+    {
+        addRun(*run.runbase, kRunId, "");
+        const QDir data(publicDataFolder("aermod-tests", kEpaFiles));
+        const QString cases = run.env.filePath("epa");
+        for (const QString& file : kEpaFiles) {
+            QDir().mkpath(QFileInfo(QDir(cases).filePath(file)).path());
+            EXPECT_TRUE(QFile::copy(data.filePath(file), QDir(cases).filePath(file))) << file.toStdString();
+        }
+        QDir().mkpath(QDir(cases).filePath("Outputs"));
+        EXPECT_TRUE(ImportRunInput(*run.runbase, run.projectDir(), QDir(cases).filePath("inputs/aertest.inp"), kRunId,
+                                   "A24142"))
+            << run.env.prompter().texts().join('|').toStdString();
+        run.env.prompter().clear();
+        run.setCotab({{"RUNFILE", "runs\\two.inp"}, {"MODEL", "A24142"}}, kRunId);
+        run.context.currentRunId = kRunId;
+        run.context.runFile = "runs\\two.inp";
+        run.context.particulateDecided = true;
+    }
+
+    void sql(const QString& text, const QVariantList& values = {})
+    {
+        QSqlQuery query(run.runbase->database());
+        ASSERT_TRUE(query.prepare(text)) << text.toStdString();
+        for (const QVariant& value : values) {
+            query.addBindValue(value);
+        }
+        ASSERT_TRUE(query.exec()) << text.toStdString() << ": " << query.lastError().text().toStdString();
+    }
+    void setRun(const Columns& columns) { run.setCotab(columns, kRunId); }
+    void setStack(const QString& column, const QVariant& value)
+    {
+        sql("UPDATE source SET " + column + " = ? WHERE RUNID = ? AND SRCID = 'STACK1'", {value, kRunId});
+    }
+    void addSource(const QString& id, const QString& type, const Columns& columns)
+    {
+        Columns all = {{"RUNID", kRunId}, {"SRCID", id}, {"SRCTP", type}};
+        all.insert(all.end(), columns.begin(), columns.end());
+        run.insert("source", all);
+    }
+
+    // Check Data Status of run 2 as the main window evaluates it.
+    RunStatus check()
+    {
+        run.runbase->openView(run.runbase->Cotab());
+        run.runbase->runCursor().moveTo(1);
+        RunStatusContext context{run.runbase->database(), run.projectDir(), kRunId, "runs\\two.inp"};
+        context.inputCheck = [this](bool treatAsParticulate) {
+            run.context.treatAsParticulate = treatAsParticulate;
+            return createInputCheck(run.context, publicProgramDir());
+        };
+        ParticulateDecision particulate{false, true};
+        return evaluateRunStatus(run.runbase->currentRun(), context, particulate).value_or(RunStatus{});
+    }
+
+    // The input Create Input File writes, as the public AERMOD's setup reads it.
+    AermodOutcome judged(QString& text)
+    {
+        const std::optional<QStringList> lines = RunInputLines(run.context);
+        if (!lines) {
+            return {false, {}, "no input", {}};
+        }
+        text = lines->join("\r\n") + "\r\n";
+        run.writeFile("runs/two.inp", text.toLatin1());
+        return runAermod(publicProgramPath("aermod"), run.projectDir(), "runs/two.inp", "runs/two.out");
+    }
+
+    RunFixture run;
+};
+
+// A BPIP input made for STACK1 and a 60 m building beside it, with BPIPPRM's output.
+void addBpipFiles(AertestRun& deck)
+{
+    deck.setRun({{"BUILDINGFL", "bld\\2bld.bld"}});
+    const QStringList definition = buildingDefinitionLines(
+        "bld\\2bld.bld",
+        {{"     1", "BLD1", 0, {{"     1", 60, {{"     1", -20, -20}, {"     2", 20, -20}, {"     3", 20, 20}, {"     4", -20, 20}}}}}});
+    writeBuildingFile(deck.run.path("bld/2bld.bls"), definition);
+    writeBuildingFile(deck.run.path("bld/2bld.bld"), bpipInputLines(definition, {{"STACK1", 0, 65, 0, 0}}));
+    deck.run.writeFile("bld/2bld.out", "     SO BUILDHGT STACK1       60.00\r\n");
+}
+
+// A MULTI run whose base run ran: the next input is an update of its base file.
+void makeUpdate(AertestRun& deck, const QByteArray& baseFile)
+{
+    deck.setRun({{"POLLUTID", "MULTI"}, {"BASEFILE", "runs\\two.nc1"}, {"LastSuccessfulRun", "2024-05-01 10:00:00"}});
+    if (!baseFile.isNull()) {
+        deck.run.writeFile("runs/two.nc1", baseFile);
+    }
+}
+
+const Columns kOzone = {{"POLLUTID", "NO2"}, {"O3VALUE", 40}, {"O3UNITS", "PPB"}, {"NO2RATIO", 0.5}};
+
+struct Row
+{
+    const char* change;
+    std::function<void(AertestRun&)> store;
+    const char* refusedAt; // a refusal of the check holds it; null: the check passes
+    const char* named;     // passing, the check names this left-out value; null: none
+    const char* written;   // passing, the file holds this line start; null: none
+};
+
+const Row kRows[] = {
+    // The cases.
+    {"an OLM group in a run without OLM", [](AertestRun& d) { d.setStack("OLMGRP", "OG1"); }, nullptr,
+     "Sources, Groups for Output Generation, OLM (run 2): STACK1: left out", nullptr},
+    {"LOWWIND1 on a 24142 run", [](AertestRun& d) { d.setRun({{"MODELOLOWWIND1", 1}, {"MODELOBETA", 1}}); },
+     "Control Specs, Run Options, LOWWIND1 (run 2): the AERMOD of model version 24142 takes no MODELOPT option "
+     "LOWWIND1", nullptr, nullptr},
+    {"OLM changed to ARM2 with the ozone and NO2 ratios stored",
+     [](AertestRun& d) {
+         d.setRun(kOzone);
+         d.setRun({{"MODELOARM2", 1}});
+         d.setStack("NO2RATIO", 0.4);
+     },
+     nullptr, "Control Specs, Chemistry Options, Ozone (run 2): the ozone stored is left out", nullptr},
+    {"the NO2 ratios of that run", [](AertestRun& d) {
+         d.setRun(kOzone);
+         d.setRun({{"MODELOARM2", 1}});
+         d.setStack("NO2RATIO", 0.4);
+     },
+     nullptr, "Sources, NO2 Ratio (run 2): STACK1: left out", nullptr},
+    {"a source ticked Urban in a run without URBAN", [](AertestRun& d) { d.setStack("URBAN", 1); }, nullptr,
+     "Sources, Urban (run 2): STACK1: marked Urban, and left out", nullptr},
+    {"an empty MAXIFILE threshold", [](AertestRun& d) { d.setRun({{"MAXFL1NAM", "runs\\two.mxf"}}); },
+     "Output Specs, Averaging Period 1, Threshold (run 2): no value is stored", nullptr, nullptr},
+    {"a MAXIFILE threshold", [](AertestRun& d) { d.setRun({{"MAXFL1NAM", "runs\\two.mxf"}, {"MAXFL1THR", 50}}); },
+     nullptr, nullptr, "   MAXIFILE 1  ALL     50.000 "},
+    {"an empty TOXXFILE cutoff", [](AertestRun& d) { d.setRun({{"TOXXFL2NAM", "runs\\two.txf"}}); },
+     "Output Specs, Averaging Period 2, Cutoff (g/m3) (run 2): no value is stored", nullptr, nullptr},
+    {"an empty RANKFILE count", [](AertestRun& d) { d.setRun({{"RANKFL3NAM", "runs\\two.rnf"}}); },
+     "Output Specs, Averaging Period 3, Number of Values (run 2): no value is stored", nullptr, nullptr},
+    {"BETA with Default", [](AertestRun& d) { d.setRun({{"MODELOBETA", 1}, {"MODELODFAULT", 1}}); },
+     "Control Specs, Advanced Options, BETA (run 2): AERMOD's regulatory default option (Default) takes no BETA",
+     nullptr, nullptr},
+    {"an update whose base file was removed", [](AertestRun& d) { makeUpdate(d, QByteArray()); },
+     "Control Specs, Run Control Settings, Base Run Path (run 2): This update of the base run replaces the values of "
+     "the sources chosen in its base file runs/two.nc1, which is missing", nullptr, nullptr},
+    {"an update whose base file is empty", [](AertestRun& d) { makeUpdate(d, ""); }, "which is empty (0 bytes)",
+     nullptr, nullptr},
+    {"an update whose base file is no base file", [](AertestRun& d) { makeUpdate(d, "two.inp"); },
+     "which is no base file (no netCDF file)", nullptr, nullptr},
+    {"an update with a BPIP input and no point source left",
+     [](AertestRun& d) {
+         makeUpdate(d, QByteArray("CDF\x01\0\0\0\0", 8));
+         addBpipFiles(d);
+         d.setStack("SRCTP", "VOLUME");
+         d.setStack("SYINIT", 5);
+         d.setStack("SZINIT", 5);
+     },
+     "Buildings (run 2): Create Input File runs BPIPPRM again on the BPIP input file bld/2bld.bld for the run's "
+     "stacks, and the run has none", nullptr, nullptr},
+    {"a stack added after Run BPIP, 190 m from a 60 m building",
+     [](AertestRun& d) {
+         addBpipFiles(d);
+         d.addSource("STACK2", "POINT",
+                     {{"XS", 190}, {"YS", 0}, {"ZS", 0}, {"HT", 40}, {"MEMISS", 10}, {"STTEMP", 150}, {"STVEL", 10},
+                      {"STDIA", 2}});
+     },
+     "Buildings (run 2): The BPIP input file bld/2bld.bld holds no stack STACK2 of this run", nullptr, nullptr},
+    {"an AREA source's three problems at once",
+     [](AertestRun& d) {
+         d.addSource("AREA1", "AREA", {{"XS", 100}, {"YS", 100}, {"ZS", 0}, {"HT", 2}, {"AEMISS", 0.001},
+                                       {"XLEN", 0}, {"YLEN", 20}});
+     },
+     "Sources, AREA1, Sigma z (m) (run 2)", nullptr, nullptr},
+    {"the zero side of that source", [](AertestRun& d) {
+         d.addSource("AREA1", "AREA", {{"XS", 100}, {"YS", 100}, {"ZS", 0}, {"HT", 2}, {"AEMISS", 0.001},
+                                       {"XLEN", 0}, {"YLEN", 20}});
+     },
+     "Sources, AREA1, X length (m) (run 2)", nullptr, nullptr},
+    {"the emission rate of that source", [](AertestRun& d) {
+         d.addSource("AREA1", "AREA", {{"XS", 100}, {"YS", 100}, {"ZS", 0}, {"HT", 2}, {"AEMISS", 0.001},
+                                       {"XLEN", 0}, {"YLEN", 20}});
+     },
+     "Sources, AREA1, Emission Rate (g/s) (run 2)", nullptr, nullptr},
+    {"dry deposition without deposition data names every source",
+     [](AertestRun& d) {
+         d.setRun({{"MODELODDEP", 1}});
+         d.addSource("STACK2", "POINT", {{"XS", 500}, {"YS", 0}, {"ZS", 0}, {"HT", 40}, {"MEMISS", 10}, {"STTEMP", 150},
+                                         {"STVEL", 10}, {"STDIA", 2}});
+     },
+     "Particle or gas deposition data are missing for source: STACK2", nullptr, nullptr},
+    {"Default on a FLAT run", [](AertestRun& d) { d.setRun({{"MODELODFAULT", 1}}); }, nullptr,
+     "Control Specs, Receptor Treatment, Terrain Treatment (run 2): AERMOD's regulatory default option (Default) "
+     "sets FLAT aside (W206)", "   MODELOPT CONC DFAULT FLAT "},
+    {"Default with OLM", [](AertestRun& d) { d.setRun(kOzone); d.setRun({{"MODELOOLM", 1}, {"MODELODFAULT", 1}, {"TERRHGTS", "ELEV"}}); },
+     nullptr, nullptr, "   MODELOPT CONC ELEV DFAULT OLM "},
+    {"Default with PVMRM", [](AertestRun& d) { d.setRun(kOzone); d.setRun({{"MODELOPVMRM", 1}, {"MODELODFAULT", 1}, {"TERRHGTS", "ELEV"}}); },
+     nullptr, nullptr, "   OZONEVAL "},
+
+    // The other options and keywords the writer writes.
+    {"ARM on a 24142 run", [](AertestRun& d) { d.setRun({{"POLLUTID", "NO2"}, {"MODELOARM", 1}}); },
+     "Control Specs, Run Options, ARM (run 2): the AERMOD of model version 24142 takes no MODELOPT option ARM",
+     nullptr, nullptr},
+    {"GRSM on a 19191 run", [](AertestRun& d) { d.setRun(kOzone); d.setRun({{"MODELOGRSM", 1}, {"MODEL", "A19191"}}); },
+     "Control Specs, Run Options, GRSM (run 2): the AERMOD of model version 19191 takes no MODELOPT option GRSM",
+     nullptr, nullptr},
+    {"GRSM on a 24142 run", [](AertestRun& d) { d.setRun(kOzone); d.setRun({{"MODELOGRSM", 1}, {"NO2EQUIL", 0.9}}); },
+     nullptr, "Control Specs, Chemistry Options, OLM/PVMRM, NO2 EQUIL (run 2): the value stored is left out",
+     "   NO2STACK "},
+    {"TTRM without ALPHA", [](AertestRun& d) { d.setRun(kOzone); d.setRun({{"MODELOTTRM", 1}}); },
+     "Control Specs, Run Options, TTRM (run 2): TTRM is an ALPHA option", nullptr, nullptr},
+    {"OLM for SO2", [](AertestRun& d) { d.setRun({{"MODELOOLM", 1}, {"O3VALUE", 40}}); },
+     "Control Specs, Run Options, OLM (run 2): OLM converts NO2 alone", nullptr, nullptr},
+    {"OLM with its OLM group", [](AertestRun& d) { d.setRun(kOzone); d.setRun({{"MODELOOLM", 1}}); d.setStack("OLMGRP", "OG1"); },
+     nullptr, nullptr, "   OLMGROUP "},
+    {"PSDCREDIT without ALPHA", [](AertestRun& d) { d.setRun(kOzone); d.setRun({{"MODELOPVMRM", 1}, {"MODELOPSDCREDIT", 1}}); },
+     "Control Specs, Advanced Options, PSDCREDIT (run 2): PSDCREDIT is an ALPHA option", nullptr, nullptr},
+    {"PSDCREDIT without PVMRM", [](AertestRun& d) { d.setRun({{"MODELOPSDCREDIT", 1}, {"MODELOALPHA", 1}}); },
+     "Control Specs, Advanced Options, PSDCREDIT (run 2): AERMOD takes PSDCREDIT only with PVMRM", nullptr, nullptr},
+    {"a PSD group without PSDCREDIT", [](AertestRun& d) { d.setStack("PSDGRP", "NONRBASE"); }, nullptr,
+     "Sources, Groups for Output Generation, PSD (run 2): STACK1: left out", nullptr},
+    {"LOW_WIND without ALPHA", [](AertestRun& d) { d.setRun({{"LOW_WIND", 1}, {"SVMIN", 0.3}}); },
+     "Control Specs, Advanced Options, LOW_WIND (run 2): LOW_WIND is an ALPHA keyword", nullptr, nullptr},
+    {"LOW_WIND with ALPHA", [](AertestRun& d) { d.setRun({{"LOW_WIND", 1}, {"SVMIN", 0.3}, {"MODELOALPHA", 1}}); },
+     nullptr, nullptr, "   LOW_WIND    0.300"},
+    {"AWMADWNW without an option", [](AertestRun& d) { d.setRun({{"AWMADWNW", 1}, {"MODELOALPHA", 1}}); },
+     "Control Specs, Advanced Options, AWMADWNW (run 2): AERMOD's AWMADWNW takes one option at least", nullptr, nullptr},
+    {"AWMADWNW with STREAMLINE alone", [](AertestRun& d) { d.setRun({{"AWMADWNW", 1}, {"STREAMLINE", 1}, {"MODELOALPHA", 1}}); },
+     "Control Specs, Advanced Options, STREAMLINE (run 2): AERMOD takes STREAMLINE only with AWMAUTURB", nullptr, nullptr},
+    {"AWMAUEFF with ORDUEFF",
+     [](AertestRun& d) { d.setRun({{"AWMADWNW", 1}, {"AWMAUEFF", 1}, {"ORD_DWNW", 1}, {"ORDUEFF", 1}, {"MODELOALPHA", 1}}); },
+     "Control Specs, Advanced Options, ORDUEFF (run 2): AERMOD takes AWMAUEFF or ORDUEFF", nullptr, nullptr},
+    {"AWMADWNW and ORD_DWNW", [](AertestRun& d) {
+         d.setRun({{"AWMADWNW", 1}, {"AWMAUTURB", 1}, {"ORD_DWNW", 1}, {"ORDCAV", 1}, {"MODELOALPHA", 1}});
+     },
+     nullptr, nullptr, "   ORD_DWNW  ORDCAV"},
+    {"Default with ALPHA", [](AertestRun& d) { d.setRun({{"MODELODFAULT", 1}, {"MODELOALPHA", 1}}); }, nullptr,
+     "Control Specs, Run Options, Default (run 2): left out of the input: ALPHA", "   MODELOPT CONC ALPHA FLAT "},
+    {"SCREEN with five averaging periods", [](AertestRun& d) { d.setRun({{"MODELOSCREEN", 1}}); },
+     "Control Specs, Run Options, Screen (run 2): AERMOD's SCREEN option takes the 1-hour average alone", nullptr, nullptr},
+    {"SCIM with short-term averages", [](AertestRun& d) { d.setRun({{"MODELOSCIM", 1}}); },
+     "Control Specs, Run Options, SCIM (run 2)", nullptr, nullptr},
+    {"SCIM with Default", [](AertestRun& d) { d.setRun({{"MODELOSCIM", 1}, {"MODELODFAULT", 1}}); },
+     "Control Specs, Run Options, SCIM (run 2): AERMOD's regulatory default option (Default) takes no SCIM", nullptr,
+     nullptr},
+    {"No Check Dates with Warn Check Dates", [](AertestRun& d) { d.setRun({{"MODELONOCHKD", 1}, {"MODELOWARNCHKD", 1}}); },
+     "Control Specs, Run Options, Warn Check Dates (run 2): AERMOD stops at NOCHKD and WARNCHKD together", nullptr, nullptr},
+    {"Dry Dplt with No Dry Dplt", [](AertestRun& d) { d.setRun({{"MODELODRYDPLT", 1}, {"MODELONODRYDPLT", 1}}); },
+     "Control Specs, Run Options, No Dry Dplt (run 2)", nullptr, nullptr},
+    {"No STD and Fastall", [](AertestRun& d) { d.setRun({{"MODELONOSTD", 1}, {"MODELOFASTALL", 1}}); },
+     nullptr, nullptr, "   MODELOPT CONC NOSTD FLAT FASTALL "},
+    {"Area Dplt without deposition data", [](AertestRun& d) { d.setRun({{"MODELOAREADPLT", 1}}); },
+     "Sources, STACK1, Particulate Size Fractions (run 2): Particle or gas deposition data are missing", nullptr, nullptr},
+    {"Area Dplt with a deposition velocity", [](AertestRun& d) { d.setRun({{"MODELOAREADPLT", 1}, {"MODELODDEP", 1}, {"DEPV", 0.01}}); },
+     nullptr, nullptr, "   MODELOPT CONC DDEP ALPHA FLAT AREADPLT "},
+    {"NOURBTRAN and VECTORWS", [](AertestRun& d) { d.setRun({{"MODELONOURBTRAN", 1}, {"MODELOVECTORWS", 1}}); },
+     nullptr, nullptr, "   MODELOPT CONC VECTORWS FLAT NOURBTRAN "},
+    {"Fastarea with Default", [](AertestRun& d) { d.setRun({{"MODELOFASTAREA", 1}, {"MODELODFAULT", 1}}); },
+     "Control Specs, Run Options, Fastarea (run 2)", nullptr, nullptr},
+    {"a gas deposition velocity with wet deposition",
+     [](AertestRun& d) { d.setRun({{"MODELOWDEP", 1}, {"DEPV", 0.01}}); },
+     "Control Specs, Advanced Options, Specified Velocity (m/s) (run 2)", nullptr, nullptr},
+    {"a gas deposition velocity for dry deposition", [](AertestRun& d) { d.setRun({{"MODELODDEP", 1}, {"DEPV", 0.01}}); },
+     nullptr, nullptr, "   GASDEPVD "},
+    {"gas deposition with Default", [](AertestRun& d) {
+         d.setRun({{"MODELODDEP", 1}, {"MODELODFAULT", 1}});
+         d.run.insert("depos", gasDepositionRow(kRunId));
+     },
+     "Control Specs, Run Options, Default (run 2): AERMOD's regulatory default option (Default) takes no gas "
+     "deposition", nullptr, nullptr},
+    {"gas deposition", [](AertestRun& d) {
+         d.setRun({{"MODELODDEP", 1}});
+         d.run.insert("depos", gasDepositionRow(kRunId));
+     },
+     nullptr, nullptr, "   GASDEPOS STACK1 "},
+    {"a daily maximum file of SO2 with five averaging periods",
+     [](AertestRun& d) { d.setRun({{"DMXFL1", "runs\\two.mxd"}, {"MAXDGRP", "ALL"}}); },
+     "Output Specs, Averaging Period 1, Maximum Daily (run 2): AERMOD writes MAXDAILY only for the 1-hour", nullptr, nullptr},
+    {"a daily maximum file of SO2 with the 1-hour average alone",
+     [](AertestRun& d) {
+         d.setRun({{"DMXFL1", "runs\\two.mxd"}, {"MAXDGRP", "ALL"}, {"AVERTIME2", QVariant()}, {"AVERTIME3", QVariant()}});
+         EXPECT_EQ(clearFurtherPeriods(d.run.runbase->database(), kRunId), "");
+     },
+     nullptr, nullptr, "   MAXDAILY ALL "},
+    {"a daily maximum file of PM10", [](AertestRun& d) { d.setRun({{"DMXFL1", "runs\\two.mxd"}, {"MAXDGRP", "ALL"}, {"POLLUTID", "PM10"}}); },
+     nullptr, "Output Specs, Averaging Period 1, Maximum Daily (run 2): left out of the input", nullptr},
+    {"PM25 with the 1-hour average", [](AertestRun& d) { d.setRun({{"POLLUTID", "PM25"}}); },
+     "Control Specs, Run Control Settings, Output Averaging Periods (run 2): AERMOD's PM2.5 processing", nullptr, nullptr},
+    {"the debug option ARM", [](AertestRun& d) { d.setRun({{"DBGOPT1", "ARM"}, {"DBGFL1", "runs\\two.dbg"}}); },
+     "Output Specs, Auxiliary Files, Debug Option (run 2): AERMOD knows no debug option ARM", nullptr, nullptr},
+    {"the debug option PVMRM without PVMRM", [](AertestRun& d) { d.setRun({{"DBGOPT1", "PVMRM"}, {"DBGFL1", "runs\\two.dbg"}}); },
+     "Output Specs, Auxiliary Files, Debug Option (run 2): AERMOD's debug option PVMRM reports on the PVMRM option",
+     nullptr, nullptr},
+    {"the debug option MODEL", [](AertestRun& d) { d.setRun({{"DBGOPT1", "MODEL"}, {"DBGFL1", "runs\\two.dbg"}}); },
+     nullptr, nullptr, "   DEBUGOPT MODEL  runs/two.dbg"},
+    {"a half-life with Default", [](AertestRun& d) { d.setRun({{"HALFLIFE", 14400}, {"MODELODFAULT", 1}}); }, nullptr,
+     "Control Specs, Chemistry Options, SO2 Decay, Half Life (s) (run 2): AERMOD's regulatory default option (Default) "
+     "sets the decay (HALFLIFE) aside", "   HALFLIFE "},
+    {"a source with no emission", [](AertestRun& d) {
+         d.addSource("STACK2", "POINT", {{"XS", 500}, {"YS", 0}, {"ZS", 0}, {"HT", 40}, {"MEMISS", 0}, {"STTEMP", 150},
+                                         {"STVEL", 10}, {"STDIA", 2}});
+     },
+     nullptr, "Sources, STACK2, Emission Rate (g/s) (run 2): no emission above 0 g/s is stored", nullptr},
+    {"a flagpole height", [](AertestRun& d) { d.setRun({{"FLAGPOLE", 2}}); }, nullptr, nullptr, "   FLAGPOLE      2"},
+    {"an event file", [](AertestRun& d) { d.setRun({{"EVENTFIL", "runs\\two.evt"}, {"EVENTOPT", "DETAIL"}}); },
+     nullptr, nullptr, "   EVENTFIL runs/two.evt DETAIL"},
+    {"a save file", [](AertestRun& d) {
+         d.setRun({{"SAVEFILE", "runs\\two.sav"}, {"DAYINC", "1"}, {"SAVEFILE2", "runs\\two.sv2"}});
+     },
+     nullptr, nullptr, "   SAVEFILE "},
+    {"an initialisation file that is not there", [](AertestRun& d) { d.setRun({{"INITFILE", "runs\\two.ini"}}); },
+     "Output Specs, Auxiliary Files, Innitialization File (run 2)", nullptr, nullptr},
+    {"a multi-year file", [](AertestRun& d) { d.setRun({{"MULTYEAR", "runs\\two.myr"}}); }, nullptr, nullptr,
+     "   MULTYEAR "},
+    {"emission units", [](AertestRun& d) {
+         d.setRun({{"EMIFAC", 1000000}, {"EMILBL", "GRAMS/SEC"}, {"CONLBL", "MICROGRAMS/M**3"}});
+     },
+     nullptr, nullptr, "   EMISUNIT "},
+    {"a decay coefficient", [](AertestRun& d) { d.setRun({{"DCAYCOEFF", 0.0001}}); }, nullptr, nullptr, "   DCAYCOEF "},
+    {"a day table, plot and post files", [](AertestRun& d) {
+         d.setRun({{"DAYT1", 1}, {"PLTFL2NAM", "runs\\two.plt"}, {"PSTFL3NAM", "runs\\two.pst"}});
+     },
+     nullptr, nullptr, "   DAYTABLE 1"},
+    {"TOXXFILE and RANKFILE with their values", [](AertestRun& d) {
+         d.setRun({{"TOXXFL2NAM", "runs\\two.txf"}, {"TOXXFL2CUT", 1}, {"RANKFL3NAM", "runs\\two.rnf"}, {"RANKFL3CUT", 10},
+                   {"MAXT3", 10}});
+     },
+     nullptr, nullptr, "   RANKFILE 8 "},
+    {"a summary file, no headers and the exponent format", [](AertestRun& d) {
+         d.setRun({{"SUMMFIL", "runs\\two.sum"}, {"NOHEADER", 1}, {"FILEFORM", "EXP"}, {"PLTFL1NAM", "runs\\two.plt"}});
+     },
+     nullptr, nullptr, "   NOHEADER ALL"},
+    {"a wind direction offset", [](AertestRun& d) { d.setRun({{"ROTANG", 5}}); }, nullptr, nullptr, "   WDROTATE "},
+    {"wind speed categories of the run's own", [](AertestRun& d) {
+         d.setRun({{"WINDCAT1", 1.5}, {"WINDCAT2", 3}, {"WINDCAT3", 5}, {"WINDCAT4", 8}, {"WINDCAT5", 11}});
+     },
+     "Meteorology, Wind Speed Category Ranges (run 2): the public AERMOD, built with EPA's own script, stops at any "
+     "WINDCATS line", nullptr, nullptr},
+    {"seasonal emission factors", [](AertestRun& d) {
+         d.setStack("QFLAG", "SEASON");
+         d.run.insert("srchour", {{"RUNSRCID", d.run.sourceValue("STACK1", "RUNSRCID")}, {"QFACT1", 1}, {"QFACT2", 0.5},
+                                  {"QFACT3", 1}, {"QFACT4", 0.8}});
+     },
+     nullptr, nullptr, "   EMISFACT STACK1"},
+    {"particle sizes", [](AertestRun& d) {
+         for (const auto& [diameter, fraction] : {std::pair{1.0, 0.4}, std::pair{5.0, 0.6}}) {
+             d.run.insert("srcdeps", {{"RUNSRCID", d.run.sourceValue("STACK1", "RUNSRCID")}, {"PDIAM", diameter},
+                                      {"PMASSF", fraction}, {"PDENS", 1}});
+         }
+     },
+     nullptr, nullptr, "   PARTDIAM STACK1"},
+    {"METHOD_2 particles", [](AertestRun& d) { d.setStack("FINEFRACT", 0.5); d.setStack("FINEDIAM", 1); }, nullptr,
+     nullptr, "   METHOD_2 STACK1"},
+    {"an ozone file that is not there", [](AertestRun& d) {
+         d.setRun({{"POLLUTID", "NO2"}, {"NO2RATIO", 0.5}, {"MODELOOLM", 1}, {"O3FILNAME", "met\\ozone.dat"},
+                   {"O3UNITS", "PPB"}});
+     },
+     "Control Specs, Chemistry Options, Ozone", nullptr, nullptr},
+    {"React with a deposition velocity", [](AertestRun& d) {
+         d.setRun({{"MODELODDEP", 1}, {"DEPV", 0.01}, {"REACT", 1}, {"FSEAS2", 0.5}, {"FSEAS5", 0.5}});
+     },
+     "Control Specs, Advanced Options, React (run 2)", nullptr, nullptr},
+    {"a Cartesian grid", [](AertestRun& d) {
+         d.setRun({{"GCNAME", "CAR1"}, {"GCXINIT", -500}, {"GCXDELTA", 250}, {"GCXNUM", 5}, {"GCYINIT", -500},
+                   {"GCYDELTA", 250}, {"GCYNUM", 5}});
+     },
+     nullptr, nullptr, "   GRIDCART CAR1 STA"},
+    {"a circular area of no radius", [](AertestRun& d) {
+         d.addSource("CIRC1", "AREACIRC", {{"XS", 100}, {"YS", 100}, {"ZS", 0}, {"HT", 2}, {"AEMISS", 0.001}, {"SZINIT", 1}});
+     },
+     "Sources, CIRC1, Radius (m) (run 2): Source parameters missing for: CIRC1", nullptr, nullptr},
+    {"a circular area", [](AertestRun& d) {
+         d.addSource("CIRC1", "AREACIRC", {{"XS", 100}, {"YS", 100}, {"ZS", 0}, {"HT", 2}, {"AEMISS", 0.001}, {"SZINIT", 1},
+                                           {"RADIUS", 20}, {"MEMISS", 1}});
+     },
+     nullptr, nullptr, "   LOCATION CIRC1"},
+    {"an urban run with its urban source", [](AertestRun& d) {
+         d.setRun({{"MODELOURBAN", 1}, {"POPULATION", 100000}});
+         d.setStack("URBAN", 1);
+     },
+     nullptr, nullptr, "   URBANSRC STACK1"},
+};
+
+} // namespace
+
+TEST(RunStatusPublic, WhatTheCheckPassesAermodsSetupPasses)
+{
+    SKIP_WITHOUT_PUBLIC_PROGRAM("aermod");
+    SKIP_WITHOUT_PUBLIC_DATA("aermod-tests", kEpaFiles);
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.change);
+        AertestRun deck;
+        row.store(deck);
+        const RunStatus status = deck.check();
+        ASSERT_EQ(status.statusTexts.size(), kStatusRows);
+        const QString said = status.statusComments.mid(0, kOutputRow).join('\n');
+        const bool passes = status.statusTexts[kCreateInputRow - 1] == kCanCreateInputFile;
+        if (row.refusedAt != nullptr) {
+            EXPECT_FALSE(passes);
+            EXPECT_TRUE(said.contains(row.refusedAt)) << said.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(passes) << said.toStdString();
+        if (row.named != nullptr) {
+            EXPECT_TRUE(said.contains(row.named)) << said.toStdString();
+        }
+        QString input;
+        const AermodOutcome outcome = deck.judged(input);
+        EXPECT_TRUE(outcome.isSuccess) << outcome.fatalCodes.join(' ').toStdString() << "\n"
+                                       << outcome.failureText.toStdString() << input.toStdString();
+        if (row.written != nullptr) {
+            EXPECT_TRUE(input.contains("\r\n" + QString(row.written))) << input.toStdString();
+        }
+    }
+}
