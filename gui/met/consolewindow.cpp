@@ -1,5 +1,6 @@
 #include "consolewindow.h"
 
+#include "common/childprocess.h"
 #include "common/prompter.h"
 
 #include <QCloseEvent>
@@ -25,7 +26,7 @@ ConsoleWindow::ConsoleWindow(const QString& title, const QString& program, const
     layout->addWidget(output);
     layout->addWidget(input);
 
-    process = new QProcess(this);
+    process = new ChildProcess(this);
     process->setWorkingDirectory(workingFolder);
     process->setProcessChannelMode(QProcess::MergedChannels);
     connect(process, &QProcess::readyReadStandardOutput, this, &ConsoleWindow::showOutput);

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QProcess>
 
+class ChildProcess;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -45,7 +46,7 @@ private:
     void fail(QProcess::ProcessError error);
     bool isRunning() const;
 
-    QProcess* process = nullptr;
+    ChildProcess* process = nullptr;
     QString program;
     Outcome ending;
 };

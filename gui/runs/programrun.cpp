@@ -1,6 +1,7 @@
 #include "programrun.h"
 
 #include "appstate/processslots.h"
+#include "common/childprocess.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -75,12 +76,8 @@ ProgramRun::ProgramRun(ProgramStart start, QObject* parent)
 
 ProgramRun::~ProgramRun()
 {
+    // The child process ends its program silently when it goes with this run.
     unregister(this);
-    if (process != nullptr && process->state() != QProcess::NotRunning) {
-        process->disconnect(this);
-        process->kill();
-        process->waitForFinished(kShutdownWaitMs);
-    }
 }
 
 void ProgramRun::setOutputLineHandler(std::function<void(const QByteArray&)> handler)
@@ -119,7 +116,7 @@ void ProgramRun::launch()
             Qt::QueuedConnection);
         return;
     }
-    process = new QProcess(this);
+    process = new ChildProcess(this);
     process->setProgram(path);
     process->setArguments(setup.arguments);
     process->setWorkingDirectory(setup.workingFolder);

@@ -54,6 +54,8 @@ struct ProgramStart
     QString programPath() const;
 };
 
+class ChildProcess;
+
 class ProgramRun : public QObject
 {
     Q_OBJECT
@@ -114,7 +116,7 @@ private:
     std::function<void(const QByteArray&)> outputLineHandler;
     QByteArray pendingOutput;
     QByteArray errorOutput;
-    QProcess* process = nullptr;
+    ChildProcess* process = nullptr;
     bool isStarted = false;
     bool isEnded = false;
     bool isTerminated = false;

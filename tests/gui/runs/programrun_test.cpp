@@ -4,6 +4,12 @@
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/startup.h"
 #include "programfolder.h"
+#include "runs/aermodprocessrun.h"
+#include "runs/epaaermodrun.h"
+#include "runs/fuselotrun.h"
+#include "runs/postcastrun.h"
+#include "runs/scenarioaermodrun.h"
+#include "runs/tallyrunrun.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -12,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <memory>
 #include <optional>
@@ -177,20 +184,61 @@ TEST_F(ProgramRunTest, WaitLimitEndsAStuckProgram)
     EXPECT_FALSE(run.isActive());
 }
 
-TEST_F(ProgramRunTest, DestroyingARunEndsItsProgramWithoutCallingTheHandler)
+// Every worker destroyed while its program runs, as with its page or when Brevolan quits:
+// the program is killed and reaped, and neither the worker's own report nor its end handler
+// runs. Made on the heap, as the program makes every run it starts with start(): such a run
+// deletes itself once its program has ended, which a program that cannot start does at once.
+TEST_F(ProgramRunTest, EveryWorkerDestroyedWhileItsProgramRunsEndsItSilently)
 {
-    switches.set("STANDIN_RUN_MS", "60000");
-    bool called = false;
-    // Made on the heap, as the program makes every run it starts with start(): such a run
-    // deletes itself once its program has ended, which a program that cannot start does at
-    // once.
-    QPointer<ProgramRun> run = new ProgramRun(echoStart());
-    run->setEndHandler([&](const ProgramResult&) { called = true; });
-    run->start();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(recordFile); }, 20000));
-    delete run.data();
-    EXPECT_FALSE(called);
-    EXPECT_TRUE(ProgramRun::activeRuns().empty());
+    switches.set("STANDIN_RUN_MS", "600000");
+    const QString project = workFolder();
+    QDir(project).mkpath("runs/1/runs");
+    QStringList reported;
+    const auto statusAdd = [&](const QString& line) {
+        reported << line;
+        return true;
+    };
+    struct Case
+    {
+        const char* program;
+        std::function<ProgramRun*()> make;
+    };
+    const Case kCases[] = {
+        {"echo", [&] { return new ProgramRun(echoStart()); }},
+        {"Tessock_A21112",
+         [&] { return new AermodProcessRun(programs.path(), project, "A21112", 1, statusAdd, nullptr); }},
+        {"aermod",
+         [&] {
+             auto* run = new EpaAermodRun(programs.path(), project, "aermod", "runs/1/runs/a.inp", 1, statusAdd,
+                                          nullptr);
+             run->logDayProgress(); // its output handler writes to a file of its own
+             return run;
+         }},
+        {"Plinth_A21112", [&] { return new ScenarioAermodRun(programs.path(), project, "A21112", "a.inp", 1, nullptr); }},
+        {"Fuselot", [&] { return new FuselotRun(programs.path(), project, statusAdd, nullptr); }},
+        {"Tallyrun", [&] { return new TallyrunRun(programs.path(), project, 0, nullptr); }},
+        {"Postcast", [&] { return new PostcastRun(programs.path(), project, nullptr); }},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.program);
+        programs.install("programecho_standin", c.program);
+        QFile::remove(recordFile);
+        bool isHandled = false;
+        QPointer<ProgramRun> run = c.make();
+        run->setEndHandler([&](const ProgramResult&) { isHandled = true; });
+        run->start();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(recordFile); }, 20000));
+        auto* process = run->findChild<QProcess*>();
+        ASSERT_NE(process, nullptr);
+        const qint64 pid = process->processId();
+
+        delete run.data();
+        EXPECT_FALSE(isHandled);
+        EXPECT_TRUE(reported.isEmpty()) << reported.join('\n').toStdString();
+        EXPECT_TRUE(ProgramRun::activeRuns().empty());
+        EXPECT_EQ(::kill(pid_t(pid), 0), -1); // reaped: no such process
+        EXPECT_EQ(errno, ESRCH);
+    }
 }
 
 TEST_F(ProgramRunTest, ClosingTheMainWindowEndsEveryProgramStillRunning)
