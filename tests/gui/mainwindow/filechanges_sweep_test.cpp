@@ -302,6 +302,9 @@ void resetRun(WindowStage& stage)
     stage.window->ResetRunClick();
 }
 
+// What a scenario's run writes as its own, its report aside.
+const QString kScenarioRunsOwn = "runs/one\\.inp|sruns/(?!S1_A\\.out$).*|procnc.*|progress\\.log";
+
 const QString kLockText =
     "This run is currently locked, allowing changes only to the sources and buildings, which will be run in "
     "Update mode. Resetting the run will unlock it, which will require deletion of the base file and preclude "
@@ -422,6 +425,14 @@ TEST(FileChangesSweep, EachQuestionNamesTheFileAndEachAnswerLeavesWhatItSays)
          "replacing the backup there; No deletes it.",
          {{A::Yes, {"runs/one.bao changed", "runs/one.out deleted"}, "runs/one\\.inp|sruns/.*|procnc.*|progress\\.log"},
           {A::No, {"runs/one.out deleted"}, "runs/one\\.inp|sruns/.*|procnc.*|progress\\.log"}}},
+        {"scenarios/scenariopage.cpp: Start Run for Scenario over the scenario's report",
+         [] { return std::make_unique<ScenarioStage>([](ScenarioStage& s) { s.writeFile("sruns/S1_A.out", "the user's"); }); },
+         {},
+         "Start Run for Scenario writes the report sruns/S1_A.out again.\nOverwrite existing file?\nYes deletes it as "
+         "the run starts; No asks whether the scenario's files are saved in an archive first.",
+         // Tallyrun's stand-in writes no report: what is left is the question's doing. No, the
+         // archive declined, keeps the report.
+         {{A::Yes, {"sruns/S1_A.out deleted"}, kScenarioRunsOwn}, {A::No, {}, kScenarioRunsOwn}}},
         {"facility/kmlimportdialog_run.cpp: Import KML File, Save Boundary File over the run's boundary",
          [] {
              auto stage = std::make_unique<FolderStage>([](const QString& folder) {

@@ -355,10 +355,10 @@ TEST(ContourPlotCore, SiteMapDrawsTheRunsGridsAndTheBuildingsOfItsPage)
     const std::optional<PlotPicture> picture = SiteMapPicture(*site.runbase, site.state);
     ASSERT_TRUE(picture);
     EXPECT_EQ(spoken(site.env.prompter()), QStringList{});
-    EXPECT_EQ(picture->receptors.size(), 144U);
-    EXPECT_NEAR(picture->receptors.front().at.x(), 117.4, 0.05);
     EXPECT_EQ(picture->buildings.size(), 2U);
     EXPECT_EQ(picture->sources.size(), 8U);
+    ASSERT_EQ(picture->receptors.size(), 144U);
+    EXPECT_NEAR(picture->receptors.front().at.x(), 117.4, 0.05);
 }
 
 // What the run lacks is said before anything is asked, and the map shows what it has: no
