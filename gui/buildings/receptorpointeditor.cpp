@@ -4,6 +4,7 @@
 #include "buildings/receptorfile.h"
 #include "common/keyboardnavigation.h"
 #include "common/modal.h"
+#include "common/deletequestion.h"
 #include "common/fieldguard.h"
 #include "common/pagewidgets.h"
 #include "common/projectpath.h"
@@ -13,7 +14,6 @@
 #include "projectdb/textfields.h"
 #include "projectdb/checkedcelldelegate.h"
 #include "projectdb/runbase.h"
-#include "common/deletequestion.h"
 
 #include <QAbstractItemDelegate>
 #include <QEvent>
