@@ -3,6 +3,7 @@
 #include "appstate/runlock.h"
 #include "buildings/receptorfile.h"
 #include "common/modal.h"
+#include "common/deletequestion.h"
 #include "common/fieldguard.h"
 #include "common/pagewidgets.h"
 #include "common/projectpath.h"
@@ -12,7 +13,6 @@
 #include "projectdb/textfields.h"
 #include "projectdb/checkedcelldelegate.h"
 #include "projectdb/runbase.h"
-#include "common/deletequestion.h"
 
 #include <QAbstractItemDelegate>
 #include <QEvent>

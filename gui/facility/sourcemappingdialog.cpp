@@ -11,9 +11,9 @@
 #include "common/fieldguard.h"
 #include "common/prompter.h"
 #include "projectdb/checkedcelldelegate.h"
+#include "projectdb/gridcursor.h"
 #include "projectdb/ruledfield.h"
 #include "projectdb/runbase.h"
-#include "projectdb/gridcursor.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

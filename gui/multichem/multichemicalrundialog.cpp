@@ -2,6 +2,7 @@
 
 #include "appstate/workingstate.h"
 #include "multichemicalrunsearch.h"
+#include "common/deletequestion.h"
 #include "common/fieldguard.h"
 #include "common/typedentry.h"
 #include "common/gridtotals.h"
@@ -25,7 +26,6 @@
 #include "projectdb/tablecursor.h"
 #include "projectdb/wholetablemodel.h"
 #include "runs/modelprograms.h"
-#include "common/deletequestion.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #include "databasemanagementdialog.h"
 
 #include "databasemanagementdialog_core.h"
+#include "gridcursor.h"
 
 #include "common/prompter.h"
-#include "gridcursor.h"
 
 #include <QApplication>
 #include <QDir>

@@ -15,11 +15,11 @@
 #include "plots/plotcommands.h"
 #include "projectdb/textfileviewer.h"
 #include "modelprograms.h"
+#include "projectdb/gridcursor.h"
 #include "projectdb/runbase.h"
 #include "projectdb/tablecursor.h"
 #include "runfolders.h"
 #include "sources/sourceselectiondialog.h"
-#include "projectdb/gridcursor.h"
 
 #include <QDir>
 #include <QEvent>

@@ -1,9 +1,8 @@
 #include "scenarioemissionlist.h"
 
-#include "projectdb/sourcelist.h"
-
 #include "common/numbertext.h"
 #include "projectdb/runbase.h"
+#include "projectdb/sourcelist.h"
 #include "projectdb/transactionguard.h"
 
 #include <QSqlError>

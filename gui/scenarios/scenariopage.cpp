@@ -5,6 +5,7 @@
 #include "appstate/pagehost.h"
 #include "appstate/workingstate.h"
 #include "scenariorunsearch.h"
+#include "common/deletequestion.h"
 #include "common/fieldguard.h"
 #include "common/filechanges.h"
 #include "common/rownavigator.h"
@@ -36,7 +37,6 @@
 #include "scenarioreruns.h"
 #include "scenariorunner.h"
 #include "projectdb/numbercelldelegate.h"
-#include "common/deletequestion.h"
 
 #include <QApplication>
 #include <QDir>

@@ -13,6 +13,7 @@
 #include "aermodinput/hourlysources.h"
 #include "appstate/pagehost.h"
 #include "appstate/workingstate.h"
+#include "common/deletequestion.h"
 #include "common/modal.h"
 #include "common/prompter.h"
 #include "common/waitcursor.h"
@@ -22,7 +23,6 @@
 #include "projectdb/tablecursor.h"
 #include "projectdb/textfields.h"
 #include "projectdb/transactionguard.h"
-#include "common/deletequestion.h"
 
 #include <QCheckBox>
 #include <QComboBox>

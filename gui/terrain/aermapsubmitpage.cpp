@@ -13,9 +13,9 @@
 #include "common/prompter.h"
 #include "common/textfilereader.h"
 #include "elevationupdate.h"
+#include "projectdb/gridcursor.h"
 #include "projectdb/textfileviewer.h"
 #include "projectdb/runbase.h"
-#include "projectdb/gridcursor.h"
 
 #include <QDate>
 #include <QEvent>

@@ -319,7 +319,8 @@ TEST(BuildingPage, NavigatorsNumberNewRowsAndDeleteWithDependents)
     EXPECT_EQ(p.column("SELECT brec FROM build"), QStringList{"     1"});
     EXPECT_EQ(p.column("SELECT COUNT(*) FROM tier"), QStringList{"0"});
     EXPECT_EQ(p.column("SELECT COUNT(*) FROM corner"), QStringList{"0"});
-    const QString question = "Delete building 2 with its 2 tiers and their corners?\nYes deletes them; No deletes nothing.";
+    const QString question =
+        "Delete building 2 with its 2 tiers and their corners?\nYes deletes them; No deletes nothing.";
     EXPECT_EQ(prompter.texts(), (QStringList{question, question}));
     for (const ScriptedPrompter::Shown& shown : prompter.shown()) {
         EXPECT_EQ(shown.defaultAnswer, Prompter::Answer::No) << "Enter deletes nothing";
@@ -339,8 +340,11 @@ TEST(BuildingPage, ADeleteAnsweredNoKeepsWhatIsTyped)
         double height;
     };
     const Case kCases[] = {
-        {false, "Delete building 1 SOLO with its 1 tier and their corners?\nYes deletes them; No deletes nothing.", 4, 12},
-        {true, "Delete tier 1 of building 1 SOLO with its 4 corners?\nYes deletes them; No deletes nothing.", 3, 26},
+        {false,
+         "Delete building 1 SOLO with its 1 tier and their corners?\nYes deletes them; No deletes nothing.", 4,
+         12},
+        {true, "Delete tier 1 of building 1 SOLO with its 4 corners?\nYes deletes them; No deletes nothing.", 3,
+         26},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.question);
@@ -355,13 +359,14 @@ TEST(BuildingPage, ADeleteAnsweredNoKeepsWhatIsTyped)
         if (c.isTier) {
             buildingPage->JvPageControl1->setCurrentWidget(buildingPage->Buildingdetail);
         }
-        typeIntoCell(grid, table.index(0, table.fieldIndex("elevation")), QString::number(c.isTier ? c.height : c.elevation),
-                     false);
+        const double typed = c.isTier ? c.height : c.elevation;
+        typeIntoCell(grid, table.index(0, table.fieldIndex("elevation")), QString::number(typed), false);
         p.env.prompter().queueAnswer(Prompter::Answer::No);
         QTest::mouseClick(navigator->button(RowNavigator::Button::Delete), Qt::LeftButton);
         EXPECT_EQ(p.env.prompter().texts(), QStringList{c.question});
         clickNode(p, Program::kSources);
-        EXPECT_EQ(afterTitle(readAll(p.projectFile("bld/1bld.bls"))), afterTitle(soloBuilding(c.elevation, c.height, 10)));
+        EXPECT_EQ(afterTitle(readAll(p.projectFile("bld/1bld.bls"))),
+                  afterTitle(soloBuilding(c.elevation, c.height, 10)));
     }
 }
 

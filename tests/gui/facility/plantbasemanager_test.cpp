@@ -282,5 +282,6 @@ TEST_F(PlantBaseManagerTest, DeleteSelectedAsksAndDeletesTheListedPlantsEntryOnl
               "Nothing was deleted: plant ALPHA holds no source named VENT in the Plant Database.");
     env.prompter().queueAnswer(Prompter::Answer::Yes);
     choose(form->popOperation, "Delete All");
-    EXPECT_EQ(env.prompter().lastText(), "Nothing was deleted: plant ALPHA holds no source at all in the Plant Database.");
+    EXPECT_EQ(env.prompter().lastText(),
+              "Nothing was deleted: plant ALPHA holds no source at all in the Plant Database.");
 }

@@ -18,9 +18,9 @@
 #include "facility/plantsourcepicker.h"
 #include "facility/sourcemappingdialog.h"
 #include "mainwindow/findrundialog.h"
-#include "met/aermetinputchooser.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/runbrowser.h"
+#include "met/aermetinputchooser.h"
 #include "multichem/multichemicalrundialog.h"
 #include "multichem/multichemicalrunsearch.h"
 #include "projectdb/databasemanagementdialog.h"
@@ -604,8 +604,8 @@ QString plantThatLostStk1(Desk& desk, QWidget* window)
     auto& manager = as<PlantBaseManager>(window);
     const QStringList before = storedColumn(desk, "SELECT plant_id FROM plant.source WHERE srcid = ?", "STK1");
     for (int i = 0; i < manager.listdata->count(); ++i) {
-        manager.listdata->item(i)->setCheckState(manager.listdata->item(i)->text().startsWith("STK1 ") ? Qt::Checked
-                                                                                                        : Qt::Unchecked);
+        QListWidgetItem* item = manager.listdata->item(i);
+        item->setCheckState(item->text().startsWith("STK1 ") ? Qt::Checked : Qt::Unchecked);
     }
     desk.env.prompter().queueAnswer(Prompter::Answer::Yes);
     chooseItem(window, "Delete Selected");
@@ -624,7 +624,8 @@ const std::vector<DrivingView>& drivingViews()
          [](QWidget* w) { return (QAbstractItemView*)as<PlantBaseManager>(w).Plant->grid; },
          [](QAbstractItemView* v, int row) { return columnKey(v, row, 0); },
          [](Desk& desk, const QString& plant) {
-             return sorted(storedColumn(desk, "SELECT srcid FROM plant.source WHERE plant_id = ? AND srcid <> ''", plant));
+             return sorted(
+                 storedColumn(desk, "SELECT srcid FROM plant.source WHERE plant_id = ? AND srcid <> ''", plant));
          },
          [](QWidget* w) {
              QStringList ids;

@@ -246,7 +246,8 @@ TEST(SourceList, FromBaseRunAddsOnlyTheSourcesNotListed)
         QString error;
         int added = -1;
         int kept = -1;
-        ASSERT_TRUE(appendBaseRunSources(db, *list, owner, RunFixture::kRunId, added, kept, error)) << error.toStdString();
+        ASSERT_TRUE(appendBaseRunSources(db, *list, owner, RunFixture::kRunId, added, kept, error))
+            << error.toStdString();
         EXPECT_EQ(lists.rows(*list), (QStringList{" stk1|9", "STK2|2.5", "VOL1|3.5"}));
         EXPECT_EQ(baseRunImportNote(RunFixture::kRunId, added, kept),
                   "From Base Run added 2 sources of base run 1 that the list did not hold; it holds the other 1 "
