@@ -338,16 +338,18 @@ public:
     DoubleClickOrEnter(QAbstractScrollArea& view, std::function<void()> command)
         : QObject(&view)
         , view(&view)
+        , viewport(view.viewport())
         , command(std::move(command))
     {
         view.installEventFilter(this);
-        view.viewport()->installEventFilter(this);
+        viewport->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        const bool isDoubleClick = watched == view->viewport() && event->type() == QEvent::MouseButtonDblClick;
+        // Nothing of the view is called: its end still sends it events after its own destructor.
+        const bool isDoubleClick = watched == viewport && event->type() == QEvent::MouseButtonDblClick;
         const auto* key = event->type() == QEvent::KeyPress ? static_cast<const QKeyEvent*>(event) : nullptr;
         const bool isEnter = watched == view && key && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
             && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
@@ -359,7 +361,8 @@ protected:
     }
 
 private:
-    QAbstractScrollArea* view;
+    const QObject* view;
+    QWidget* viewport;
     std::function<void()> command;
 };
 

@@ -402,6 +402,7 @@ TypedEntry::TypedEntry(QWidget* place, QLineEdit* edit, Rules rules, bool isCell
     , edit(edit)
     , rules(std::move(rules))
     , isEditorOfCell(isCellEditor)
+    , placeClass(place->metaObject())
 {
     Q_ASSERT(this->rules.held);
     // One entry a place: a later rule takes the place of an earlier one.
@@ -420,6 +421,7 @@ TypedEntry::TypedEntry(QWidget* owner, const QList<QWidget*>& fields, Rules rule
     , fields(fields.begin(), fields.end())
     , rules(std::move(rules))
     , isEditorOfCell(false)
+    , placeClass(owner->metaObject())
 {
     Q_ASSERT(this->rules.held && this->rules.text && this->rules.show);
     setObjectName(kGroupName);
@@ -520,7 +522,22 @@ bool TypedEntry::commitText(CommitReason reason, bool isToldLater)
 // nothing can be mended there, so nothing it shows may stop a command elsewhere.
 bool TypedEntry::isOnHiddenPage() const
 {
-    return isWindowClosed(typedPlace) || (isTextHidden && !typedPlace->isVisible());
+    return isWindowClosed(typedPlace) || (isTextHidden && !isShown());
+}
+
+// A page hidden over the place is hidden to its window before the place itself is told.
+bool TypedEntry::isShown() const
+{
+    return typedPlace->isVisible() && typedPlace->isVisibleTo(typedPlace->window());
+}
+
+void TypedEntry::hidden()
+{
+    if (showsRefusedText() || isRefusedAsWindowCloses()) {
+        revert();
+    } else {
+        isTextHidden = text() != rules.held();
+    }
 }
 
 bool TypedEntry::isRefusedAsWindowCloses() const
@@ -596,6 +613,12 @@ void TypedEntry::tellNow(const QString& message)
 
 bool TypedEntry::handle(QEvent* event)
 {
+    // A place being destroyed (its page remade) has nothing left to commit or show: its own
+    // destructor has run, and it is one of its base classes now.
+    const QMetaObject* placeNow = typedPlace->metaObject();
+    if (placeNow != placeClass && placeClass->inherits(placeNow)) {
+        return false;
+    }
     switch (event->type()) {
     case QEvent::FocusOut: {
         // Another window or a menu taking the focus is no leaving; nor is the place's window
@@ -606,6 +629,11 @@ bool TypedEntry::handle(QEvent* event)
         if (isShowingMessage || reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason
             || isWindowClosed(typedPlace) || (reason == Qt::MouseFocusReason && isCancel(goneTo))) {
             return false;
+        }
+        // The page the place is on hidden, the focus taken from it first (another tab shown):
+        // the place goes with its page.
+        if (!isShown()) {
+            hidden();
         }
         // A cell's editor refused stays open for the mend, where its grid would close it. The
         // commit's message may take the entry away with its grid: nothing of it is read after.
@@ -618,11 +646,7 @@ bool TypedEntry::handle(QEvent* event)
         if (event->spontaneous()) {
             return false;
         }
-        if (showsRefusedText() || isRefusedAsWindowCloses()) {
-            revert();
-        } else {
-            isTextHidden = text() != rules.held();
-        }
+        hidden();
         return false;
     case QEvent::Show:
         isTextHidden = false;

@@ -118,6 +118,8 @@ private:
     void tell(const QString& refusal, bool isToldLater);
     void tellNow(const QString& message);
     bool isOnHiddenPage() const;
+    bool isShown() const;
+    void hidden();
     bool isRefusedAsWindowCloses() const;
 
     QWidget* typedPlace;
@@ -129,6 +131,9 @@ private:
     QString refused; // the text last refused while the place shows it; null when none
     bool isRefusalPending = false; // refused in an event whose end its message waits for
     bool isTextHidden = false; // its page was hidden over a text not yet committed
+    // The place's class as the entry was made: a place whose own destructor has run is one of
+    // its base classes by then, whose destructor still sends it a focus leaving and a hide.
+    const QMetaObject* placeClass;
 };
 
 // For a place that is its own store (its window reads the text when it needs it): rules that

@@ -651,3 +651,50 @@ TEST(TypedEntry, ARefusalWhoseMessageOutlivesItsPlaceUsesNothingOfIt)
         EXPECT_FALSE(places.log.contains("stored abc-2"));
     }
 }
+
+namespace {
+
+// A place that keeps what it holds itself, as the program's list boxes and date boxes do.
+class SelfHeldPlace : public QLineEdit
+{
+public:
+    explicit SelfHeldPlace(QWidget* parent) : QLineEdit("10", parent)
+    {
+        TypedEntry::Rules rules;
+        rules.held = [this] { return held; };
+        rules.refusal = [](const QString& text) { return text == "abc" ? QString("'abc' is no number") : QString(); };
+        rules.store = [this](const QString& text) { held = text; };
+        new TypedEntry(this, this, std::move(rules));
+    }
+
+    QString held = QString("10").repeated(8);
+};
+
+} // namespace
+
+// A place taken away while a text is typed into it (its page remade): its own destructor has
+// run when the widget's takes the focus from it, and nothing the place held is read then. Run
+// under the sanitizers, a read is a fault.
+TEST(TypedEntry, APlaceDestroyedWhileATextIsTypedIntoItReadsNothingOfItself)
+{
+    for (const QString& typed : {QString("abc"), QString("12")}) {
+        SCOPED_TRACE(typed.toStdString());
+        TestEnvironment env;
+        auto* dialog = new QDialog;
+        auto* layout = new QVBoxLayout(dialog);
+        auto* place = new SelfHeldPlace(dialog);
+        layout->addWidget(place);
+        layout->addWidget(new QLineEdit(dialog));
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        QApplication::setActiveWindow(dialog);
+        place->setFocus(Qt::MouseFocusReason);
+        settle();
+        place->selectAll();
+        QTest::keyClicks(place, typed);
+        delete place;
+        delete dialog;
+        settle();
+        EXPECT_TRUE(env.prompter().texts().isEmpty()) << env.prompter().lastText().toStdString();
+    }
+}
