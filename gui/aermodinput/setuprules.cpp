@@ -2,6 +2,7 @@
 
 #include "appstate/modelversion.h"
 
+#include <QMap>
 #include <QSet>
 
 #include <algorithm>
@@ -35,6 +36,10 @@ constexpr int kGrsmRegulatoryVersion = 23132;
 // From 18081 PSDCREDIT is an ALPHA option.
 constexpr int kPsdCreditAlphaVersion = 18081;
 
+// Result files of a source group: after the averaging period, or first.
+const QStringList kPeriodGroupFiles = {"PLOTFILE", "POSTFILE", "MAXIFILE"};
+const QStringList kGroupFiles = {"MAXDAILY", "MXDYBYYR", "MAXDCONT", "SEASONHR"};
+
 bool isShortTermAverage(const QString& period)
 {
     return period != "PERIOD" && period != "ANNUAL";
@@ -59,6 +64,9 @@ struct WrittenInput
     QString initFile;        // the INITFILE and first SAVEFILE file names
     QString saveFile;
     QSet<QString> sourceTypes; // of the LOCATION lines
+    QStringList sourceIds;     // of the LOCATION lines
+    QMap<QString, QStringList> psdGroups; // PSDGROUP names and their members
+    QList<std::pair<QString, QString>> outputGroups; // result file keywords and their source group
 
     explicit WrittenInput(const QStringList& lines)
     {
@@ -90,6 +98,13 @@ struct WrittenInput
                 saveFile = rest.value(0);
             } else if (keyword == "LOCATION" && rest.size() > 1) {
                 sourceTypes.insert(rest[1].toUpper());
+                sourceIds << rest[0];
+            } else if (keyword == "PSDGROUP" && !rest.isEmpty()) {
+                psdGroups[rest[0]] << rest.mid(1);
+            } else if (kPeriodGroupFiles.contains(keyword) && rest.size() > 1) {
+                outputGroups.push_back({keyword, rest[1]});
+            } else if (kGroupFiles.contains(keyword) && !rest.isEmpty()) {
+                outputGroups.push_back({keyword, rest[0]});
             }
         }
     }
@@ -237,6 +252,39 @@ void keywordFindings(const WrittenInput& input, Findings& findings)
     }
     if (input.hasKeyword("PSDGROUP") && !input.has("PSDCREDIT")) {
         findings.fatal("PSDGROUP", "AERMOD takes PSDGROUP only with PSDCREDIT, and stops without it (E146)");
+    }
+}
+
+// A PSDCREDIT run's source groups are AERMOD's own, NAAQS and PSDINC, made of the PSD
+// groups AERMOD knows; every source is in one of them. AERMOD sets PSDCREDIT only where it
+// takes it (with ALPHA from 18081, never with Default).
+void psdCreditFindings(const WrittenInput& input, int version, Findings& findings)
+{
+    const bool needsAlpha = version >= kPsdCreditAlphaVersion || version == 0;
+    if (!input.has("PSDCREDIT") || input.isDefault() || (needsAlpha && !input.isAlpha())) {
+        return;
+    }
+    static const QStringList kPsdGroups = {"INCRCONS", "RETRBASE", "NONRBASE"};
+    QStringList members;
+    for (auto group = input.psdGroups.begin(); group != input.psdGroups.end(); ++group) {
+        if (!kPsdGroups.contains(group.key().toUpper())) {
+            findings.fatal("PSDGROUP", "AERMOD's PSD groups are INCRCONS, RETRBASE and NONRBASE: it stops at the group "
+                                           + group.key() + " (E287)");
+        }
+        members << group.value();
+    }
+    QStringList outside;
+    std::copy_if(input.sourceIds.begin(), input.sourceIds.end(), std::back_inserter(outside),
+                 [&members](const QString& id) { return !members.contains(id); });
+    if (!outside.isEmpty()) {
+        findings.fatal("PSDGROUP", outside.join(", ") + ": in no PSD group, and AERMOD's PSDCREDIT stops at a source "
+                                                         "outside them (E317)");
+    }
+    for (const auto& [keyword, group] : input.outputGroups) {
+        if (group.toUpper() != "NAAQS" && group.toUpper() != "PSDINC") {
+            findings.fatal(keyword, "a PSDCREDIT run's source groups are AERMOD's NAAQS and PSDINC: it stops at " + keyword
+                                        + " of the group " + group + " (E203)");
+        }
     }
 }
 
@@ -394,6 +442,7 @@ std::vector<SetupFinding> setupFindings(const QStringList& lines, int modelVersi
     optionFindings(input, modelVersion, findings);
     no2Findings(input, findings);
     keywordFindings(input, findings);
+    psdCreditFindings(input, modelVersion, findings);
     depositionFindings(input, findings);
     averagingFindings(input, findings);
     debugFindings(input, modelVersion, findings);

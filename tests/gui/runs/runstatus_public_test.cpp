@@ -121,6 +121,22 @@ void makeUpdate(AertestRun& deck, const QByteArray& baseFile)
 
 const Columns kOzone = {{"POLLUTID", "NO2"}, {"O3VALUE", 40}, {"O3UNITS", "PPB"}, {"NO2RATIO", 0.5}};
 
+// A PSDCREDIT run of the 1-hour average, STACK1 consuming increment and a second stack of the
+// non-retired baseline; aertest's plot and post files of the group ALL kept or cleared.
+void psdCreditRun(AertestRun& deck, bool keepsPlotFiles)
+{
+    deck.setRun(kOzone);
+    deck.setRun({{"MODELOPVMRM", 1}, {"MODELOPSDCREDIT", 1}, {"MODELOALPHA", 1}, {"AVERTIME2", QVariant()},
+                 {"AVERTIME3", QVariant()}});
+    EXPECT_EQ(clearFurtherPeriods(deck.run.runbase->database(), kRunId), "");
+    if (!keepsPlotFiles) {
+        deck.setRun({{"PLTFL1NAM", QVariant()}, {"PSTFL1NAM", QVariant()}});
+    }
+    deck.setStack("PSDGRP", "INCRCONS");
+    deck.addSource("STACK2", "POINT", {{"XS", 500}, {"YS", 0}, {"ZS", 0}, {"HT", 40}, {"MEMISS", 10}, {"STTEMP", 150},
+                                       {"STVEL", 10}, {"STDIA", 2}, {"PSDGRP", "NONRBASE"}});
+}
+
 struct Row
 {
     const char* change;
@@ -239,6 +255,22 @@ const Row kRows[] = {
      "Control Specs, Advanced Options, PSDCREDIT (run 2): PSDCREDIT is an ALPHA option", nullptr, nullptr},
     {"PSDCREDIT without PVMRM", [](AertestRun& d) { d.setRun({{"MODELOPSDCREDIT", 1}, {"MODELOALPHA", 1}}); },
      "Control Specs, Advanced Options, PSDCREDIT (run 2): AERMOD takes PSDCREDIT only with PVMRM", nullptr, nullptr},
+    {"PSDCREDIT with aertest's plot file of the group ALL", [](AertestRun& d) { psdCreditRun(d, true); },
+     "Output Specs, Plot File (run 2): a PSDCREDIT run's source groups are AERMOD's NAAQS and PSDINC: it stops at "
+     "PLOTFILE of the group ALL", nullptr, nullptr},
+    {"PSDCREDIT with its PSD groups", [](AertestRun& d) { psdCreditRun(d, false); }, nullptr, nullptr,
+     "   PSDGROUP NONRBASE   STACK2"},
+    {"PSDCREDIT with a source in no PSD group", [](AertestRun& d) {
+         psdCreditRun(d, false);
+         d.setStack("PSDGRP", QVariant());
+     },
+     "Sources, Groups for Output Generation, PSD (run 2): STACK1: in no PSD group", nullptr, nullptr},
+    {"PSDCREDIT with a PSD group AERMOD does not know", [](AertestRun& d) {
+         psdCreditRun(d, false);
+         d.setStack("PSDGRP", "OG1");
+     },
+     "Sources, Groups for Output Generation, PSD (run 2): AERMOD's PSD groups are INCRCONS, RETRBASE and NONRBASE: "
+     "it stops at the group OG1", nullptr, nullptr},
     {"a PSD group without PSDCREDIT", [](AertestRun& d) { d.setStack("PSDGRP", "NONRBASE"); }, nullptr,
      "Sources, Groups for Output Generation, PSD (run 2): STACK1: left out", nullptr},
     {"LOW_WIND without ALPHA", [](AertestRun& d) { d.setRun({{"LOW_WIND", 1}, {"SVMIN", 0.3}}); },
@@ -422,7 +454,10 @@ TEST(RunStatusPublic, WhatTheCheckPassesAermodsSetupPasses)
             EXPECT_TRUE(said.contains(row.refusedAt)) << said.toStdString();
             continue;
         }
-        ASSERT_TRUE(passes) << said.toStdString();
+        if (!passes) {
+            ADD_FAILURE() << "the check refuses it:\n" << said.toStdString();
+            continue;
+        }
         if (row.named != nullptr) {
             EXPECT_TRUE(said.contains(row.named)) << said.toStdString();
         }
