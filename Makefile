@@ -27,8 +27,11 @@ run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target programs
 	$(BUILD)/bin/brevolan
 
-# The console programs' tests under AddressSanitizer and UndefinedBehaviorSanitizer, every
-# test of the full build, then each fuzz target for FUZZ_SECONDS without a finding.
+# Under AddressSanitizer and UndefinedBehaviorSanitizer, the whole program built once more
+# with the console programs' tests and, of the desktop program's, the window sweeps that
+# open, move through, leave and close every window and the tests that destroy an owner of a
+# running program (tests/gui/CMakeLists.txt); then every test of the full build, then each
+# fuzz target for FUZZ_SECONDS without a finding.
 test: test-sanitize test-main fuzz
 
 test-main: build
@@ -36,7 +39,7 @@ test-main: build
 
 test-sanitize: setup
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	    -DBREVOLAN_TOOLS_ONLY=ON -DBREVOLAN_SANITIZE=ON
+	    -DBREVOLAN_TOOLS_ONLY=OFF -DBREVOLAN_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 

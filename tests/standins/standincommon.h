@@ -116,6 +116,8 @@ inline int end(int slot)
     if (isSet("STANDIN_CRASH")) {
         const rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
+        // The default action, not a sanitizer's handler that would turn the crash into an exit.
+        std::signal(SIGSEGV, SIG_DFL);
         std::raise(SIGSEGV);
     }
     return number("STANDIN_EXIT_CODE", 0);
