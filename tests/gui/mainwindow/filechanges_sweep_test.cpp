@@ -8,14 +8,17 @@
 #include "buildings/buildingpage_core.h"
 #include "common/modal.h"
 #include "facility/kmlimportdialog_core.h"
+#include "facility/plantbasemanager_core.h"
 #include "mainwindow/newrundialog.h"
 #include "../programfixture.h"
 #include "projectdb/databasemanagementdialog_core.h"
+#include "projectdb/textfileviewer.h"
 #include "scenarios/scenariopage.h"
 
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTableView>
 
@@ -447,6 +450,31 @@ TEST(FileChangesSweep, EachQuestionNamesTheFileAndEachAnswerLeavesWhatItSays)
          "A boundary file for this run exists: rec/1bnd.bnd. Do you want to overwrite it?\nYes writes the boundary "
          "of the placemarks over it; No keeps it.",
          {{A::Yes, {"rec/1bnd.bnd changed"}}, {A::No, {}}}},
+        {"facility/plantbasemanager_core.cpp: Plant Data > Export, saved over a file the user picks",
+         [] {
+             auto stage = std::make_unique<FolderStage>(
+                 [](const QString& folder) { ExportPlantText(folder, {"   LOCATION S1", "end"}); });
+             writeFixture(stage->env.filePath("project/plant.dat"), "the user's export");
+             writeFixture(stage->env.filePath("project/runs/one.inp"), "the user's input");
+             stage->env.prompter().queueFiles({"plant.dat"});
+             return stage;
+         },
+         {}, "Overwrite existing file?",
+         {{A::Yes, {"plant.dat changed"}}, {A::No, {}}}},
+        {"projectdb/textfileviewer.cpp: the text viewer's Save over the file it shows",
+         [] {
+             auto stage = std::make_unique<FolderStage>([](const QString& folder) {
+                 TextFileViewer viewer(folder + "/runs/one.inp", "AERMOD", nullptr);
+                 viewer.show();
+                 viewer.fileconts->setPlainText("CO STARTING\nCO FINISHED\n");
+                 viewer.Save();
+             });
+             writeFixture(stage->env.filePath("project/runs/one.inp"), "the user's input\n");
+             writeFixture(stage->env.filePath("project/runs/one.out"), "its output\n");
+             return stage;
+         },
+         {}, "Do you want to replace existing file?",
+         {{A::Yes, {"runs/one.inp changed"}}, {A::No, {}}}},
         {"projectdb/databasemanagementdialog_core.cpp: Backup Database over an older backup",
          [] {
              auto stage = std::make_unique<DatabaseStage>();
