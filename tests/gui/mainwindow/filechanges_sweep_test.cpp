@@ -13,6 +13,8 @@
 #include "../programfixture.h"
 #include "projectdb/databasemanagementdialog_core.h"
 #include "projectdb/textfileviewer.h"
+#include "runs/bpipprmrun.h"
+#include "screen3/screen3window_core.h"
 #include "scenarios/scenariopage.h"
 
 #include <QComboBox>
@@ -260,13 +262,17 @@ void multiUpdateWithEditedBpipInput(RunPageFixture& page)
     page.pickedSources = QStringList{"STK1"};
 }
 
+QStringList oneBuilding()
+{
+    return buildingDefinitionLines(
+        "bld\\1bld.bld", {{"     1", "BLD1", 10, {{"     1", 20, {{"     1", 0, 0}, {"     2", 10, 0}, {"     3", 10, 10}}}}}});
+}
+
 // The run's buildings on the Buildings page, its BPIP input and BPIPPRM's results of it.
 void buildingFiles(RunPageFixture& page)
 {
     page.setCotab({{"BUILDINGFL", "bld\\1bld.bld"}});
-    const QStringList definition = buildingDefinitionLines(
-        "bld\\1bld.bld", {{"     1", "BLD1", 10, {{"     1", 20, {{"     1", 0, 0}, {"     2", 10, 0}, {"     3", 10, 10}}}}}});
-    writeBuildingFile(page.run.path("bld/1bld.bls"), definition);
+    writeBuildingFile(page.run.path("bld/1bld.bls"), oneBuilding());
     page.run.writeFile("bld/1bld.bld", "an older BPIP input");
     page.run.writeFile("bld/1bld.out", "BPIPPRM's output of it");
     page.run.writeFile("bld/1bld.sum", "BPIPPRM's summary of it");
@@ -303,6 +309,25 @@ void multiFiles(WindowStage& stage)
 void resetRun(WindowStage& stage)
 {
     stage.window->ResetRunClick();
+}
+
+using Entries = std::vector<std::pair<const char*, const char*>>;
+
+// A stack SCREEN3 takes, and the values of its form and source as the window keeps them.
+const Entries kScreenStack = {{"edruntit", "Stack at the mill"}, {"csourcetype", "POINT"}, {"rbbrode", "Y"},
+                              {"rbfull", "Y"}, {"rbautomated", "Y"}, {"edstart", "100"}, {"edend", "5000"}};
+const Entries kScreenStackSource = {{"memiss", "1.5"}, {"ht", "30"}, {"stdia", "2"}, {"stvel", "15"}, {"sttemp", "400"}};
+
+ScreenValues screenValues(const Entries& form, const Entries& source)
+{
+    ScreenValues values;
+    for (const auto& [key, value] : form) {
+        values.formValue(key) = value;
+    }
+    for (const auto& [key, value] : source) {
+        values.sourceValue(key) = value;
+    }
+    return values;
 }
 
 // What a scenario's run writes as its own, its report aside.
@@ -375,6 +400,22 @@ TEST(FileChangesSweep, EachQuestionNamesTheFileAndEachAnswerLeavesWhatItSays)
                    }),
          {}, {},
          {{A::Yes, {"bld/1bld.bld changed", "bld/1bld.out deleted", "bld/1bld.sum deleted"}}}},
+        {"runs/bpipprmrun.cpp: Run BPIP, BPIPPRM's output and summary written anew",
+         onRunPage(
+             [](RunPageFixture& page) {
+                 buildingFiles(page);
+                 page.programs.install("libCobbwell.so", "libCobbwell.so");
+                 writeBuildingFile(page.run.path("bld/1bld.bld"),
+                                   bpipInputLines(oneBuilding(),
+                                                  {{"STK1", 12.5, 30, 500000.5, 4800000.25}}));
+                 page.run.writeFile("runs/one.inp", "the user's input");
+             },
+             [](RunPageFixture& page) {
+                 BpipprmRun run(page.programs.path(), page.run.projectDir(), RunFixture::kRunId, nullptr);
+                 run.startAndWait();
+             }),
+         {}, {},
+         {{A::Yes, {"bld/1bld.out changed", "bld/1bld.sum changed"}, "bpiprun\\.cnt|bpip/.*"}}},
         {"buildings/buildingpage_core.cpp: the Buildings page left with every building deleted",
          onRunPage(buildingFiles,
                    [](RunPageFixture& page) {
@@ -475,6 +516,28 @@ TEST(FileChangesSweep, EachQuestionNamesTheFileAndEachAnswerLeavesWhatItSays)
          },
          {}, "Do you want to replace existing file?",
          {{A::Yes, {"runs/one.inp changed"}}, {A::No, {}}}},
+        {"screen3/screen3window_core.cpp: SCREEN3 Run, its answer file screen.inp written anew",
+         [] {
+             auto stage = std::make_unique<FolderStage>(
+                 [](const QString& folder) { WriteScreenInput(screenValues(kScreenStack, kScreenStackSource), folder); });
+             writeFixture(stage->env.filePath("project/screen.inp"), "the answers of the last run");
+             writeFixture(stage->env.filePath("project/screen.out"), "the user's output");
+             writeFixture(stage->env.filePath("project/runs/one.inp"), "the user's input");
+             return stage;
+         },
+         {}, {},
+         {{A::Yes, {"screen.inp changed"}}}},
+        {"screen3/screen3window_core.cpp: SCREEN3 Run refused, the last answer file deleted",
+         [] {
+             auto stage = std::make_unique<FolderStage>([](const QString& folder) {
+                 WriteScreenInput(screenValues({{"csourcetype", "AREA"}, {"rbdiscrete", "Y"}}, {}), folder);
+             });
+             writeFixture(stage->env.filePath("project/screen.inp"), "the answers of the last run");
+             writeFixture(stage->env.filePath("project/screen.out"), "the user's output");
+             return stage;
+         },
+         {}, {},
+         {{A::Yes, {"screen.inp deleted"}}}},
         {"projectdb/databasemanagementdialog_core.cpp: Backup Database over an older backup",
          [] {
              auto stage = std::make_unique<DatabaseStage>();
