@@ -393,6 +393,28 @@ TEST(FileChangesSweep, EachQuestionNamesTheFileAndEachAnswerLeavesWhatItSays)
          {{A::Yes, {"runs/multi.nc1 changed", "runs/multi.nc2 deleted"}, "aerrun\\.cnt|runs/[0-9]+/.*|runs/one\\.inp"},
           {A::No, {}},
           {A::Cancel, {}}}},
+        {"runs/runpage_core.cpp, runpage_finalize.cpp, runfolders.cpp, aermodfiles.cpp: Run AERMOD over the run's output, an earlier split run's pieces and run folder",
+         onRunPage(
+             [](RunPageFixture& page) {
+                 page.programs.install("tessock_standin", "Tessock_A21112");
+                 page.main.maxProcessors = 1;
+                 page.run.writeFile("runs/one.inp", runFileText("SO2"));
+                 page.run.writeFile("runs/one.out", "the last run's output");
+                 page.run.writeFile("runs/one.bao", "an older output");
+                 page.run.writeFile("runs/one_2024010101-2024063024.out", "a piece of an earlier split run");
+                 page.run.writeFile("runs/1/aerrun.log", "an earlier run's folder");
+                 page.run.writeFile("runs/other.out", "the user's");
+             },
+             [](RunPageFixture& page) {
+                 page.core->runaermodClick();
+                 page.finishRun();
+             }),
+         {A::No}, {},
+         // The output kept as runs/one.bao and made anew, the pieces and the run's folder gone.
+         {{A::Yes,
+           {"runs/1/aerrun.log deleted", "runs/one.bao changed", "runs/one.out changed",
+            "runs/one_2024010101-2024063024.out deleted"},
+           "aer(run|error)\\.(cnt|log)|runs/one\\.inp"}}},
         {"buildings/buildingpage_core.cpp: Create BPIP Files > Create BPIP Input, which names its file",
          onRunPage(buildingFiles,
                    [](RunPageFixture& page) {
