@@ -2,6 +2,9 @@
 // site: the question it asks names the file and says what each answer does, and each answer
 // leaves the project folder as it says, by the digest of every file before and after.
 
+// Before Qt, whose slots macro would take its member's name.
+#include "netcdf/resultfixture.h"
+
 #include "../runs/runpagefixture.h"
 #include "../scenarios/scenariofixture.h"
 #include "buildings/buildingfile.h"
@@ -15,8 +18,11 @@
 #include "projectdb/textfileviewer.h"
 #include "runs/bpipprmrun.h"
 #include "screen3/screen3window_core.h"
+#include "scenarios/analysisdialog.h"
 #include "scenarios/scenariopage.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -136,6 +142,50 @@ public:
 
     WorkingState main;
     std::unique_ptr<ScenarioPage> page;
+};
+
+// The analysis form over a base run of a day with three receptors, the project's own
+// Sievekit at hand: Run over every receptor of the day's first hour, then Save to CSV.
+class AnalysisStage : public Stage, public ScenarioFixture
+{
+public:
+    AnalysisStage()
+    {
+        addPoint("STK1");
+        setCotab({{"STRTYR", "19"}, {"STMON", "1"}, {"STDAY", "1"}, {"STHOUR", "1"}, {"ENDYR", "19"},
+                  {"ENDMON", "1"}, {"ENDDAY", "1"}, {"ENDHOUR", "24"}});
+        writeResultFile(path("runs/base.nc1").toStdString(), makeResultFixture(3, {"STK1"}, hourlyStamps(2019010101, 24)));
+        writeFile("sruns/emiss.dat", "   1\r\nSTK1              2.000000000\r\n");
+        QDir().mkpath(env.filePath("programs"));
+        QFile::link(qEnvironmentVariable("BREVOLAN_BIN_DIR") + "/Sievekit", env.filePath("programs/Sievekit"));
+        state.projectDir = projectDir();
+        state.programDir = env.filePath("programs");
+        runbase->openView(runbase->Cotab());
+        runbase->runCursor().moveTo(0);
+        form = std::make_unique<AnalysisDialog>(*runbase, state, nullptr);
+        writeFile("sruns/anltmp.dat", "an earlier analysis");
+        writeFile("sruns/hour.csv", "the user's table");
+        writeFile("runs/one.inp", "the user's input");
+    }
+    QString folder() const override { return projectDir(); }
+    ScriptedPrompter& prompter() override { return env.prompter(); }
+    void act() override
+    {
+        QLineEdit* const edits[] = {form->fstyy, form->fstmm, form->fstdd, form->fsthh,
+                                    form->feyy,  form->femm,  form->fedd,  form->fehh};
+        const QStringList stamps = {"2019", "01", "01", "01", "2019", "01", "01", "01"};
+        for (int i = 0; i < 8; ++i) {
+            edits[i]->setText(stamps[i]);
+        }
+        form->cbavg->setEditText("1");
+        form->cbreceptors->click();
+        form->run->trigger();
+        env.prompter().queueFiles({path("sruns/hour.csv")});
+        form->SavetoCSV1->trigger();
+    }
+
+    WorkingState state;
+    std::unique_ptr<AnalysisDialog> form;
 };
 
 // A project folder holding the files of run 1, for the commands that take their files as
@@ -499,6 +549,14 @@ TEST(FileChangesSweep, EachQuestionNamesTheFileAndEachAnswerLeavesWhatItSays)
          // Tallyrun's stand-in writes no report: what is left is the question's doing. No, the
          // archive declined, keeps the report.
          {{A::Yes, {"sruns/S1_A.out deleted"}, kScenarioRunsOwn}, {A::No, {}, kScenarioRunsOwn}}},
+        {"scenarios/analysisdialog.cpp: Analysis > Run over its earlier output, then Save to CSV over a file "
+         "the user picks",
+         [] { return std::make_unique<AnalysisStage>(); }, {}, "Overwrite existing file?",
+         // Sievekit's control file and output are the analysis's own, made anew; its log and
+         // the base file's index of times aside.
+         {{A::Yes, {"sruns/anltmp.cnt made", "sruns/anltmp.dat changed", "sruns/hour.csv changed"},
+           "analysis\\.log|runs/base_times\\.lst"},
+          {A::No, {"sruns/anltmp.cnt made", "sruns/anltmp.dat changed"}, "analysis\\.log|runs/base_times\\.lst"}}},
         {"facility/kmlimportdialog_run.cpp: Import KML File, Save Boundary File over the run's boundary",
          [] {
              auto stage = std::make_unique<FolderStage>([](const QString& folder) {
