@@ -5,10 +5,12 @@
 // Before Qt, whose slots macro would take its member's name.
 #include "netcdf/resultfixture.h"
 
+#include "../buildings/receptorrun.h"
 #include "../runs/runpagefixture.h"
 #include "../scenarios/scenariofixture.h"
 #include "buildings/buildingfile.h"
 #include "buildings/buildingpage_core.h"
+#include "buildings/receptorpointeditor.h"
 #include "common/modal.h"
 #include "facility/kmlimportdialog_core.h"
 #include "facility/plantbasemanager_core.h"
@@ -186,6 +188,33 @@ public:
 
     WorkingState state;
     std::unique_ptr<AnalysisDialog> form;
+};
+
+// The receptor editor on run 7's discrete points, one moved, then Save to File.
+class ReceptorStage : public Stage, public ReceptorRun
+{
+public:
+    ReceptorStage()
+    {
+        writeFixture(projectFile("rec/7dca.dca"), "1 2\r\n3 4\r\n");
+        writeFixture(projectFile("rec/7bnd.bnd"), "the user's boundary\r\n");
+    }
+    QString folder() const override { return projectDir(); }
+    ScriptedPrompter& prompter() override { return env.prompter(); }
+    void act() override
+    {
+        const ModalHandler previous = installModalHandler([](QDialog& dialog) {
+            auto& editor = static_cast<ReceptorPointEditor&>(dialog);
+            editor.show();
+            editor.recgrd->model()->setData(editor.recgrd->model()->index(0, 1), 11.0);
+            editor.SavetoFile1Click();
+            editor.done(QDialog::Rejected);
+            return int(editor.result());
+        });
+        QWidget owner;
+        showPointEditor(&owner, *runbase, projectDir(), "PL1", "Discrete Cartesian", "rec\\7dca.dca", "dca");
+        installModalHandler(previous);
+    }
 };
 
 // A project folder holding the files of run 1, for the commands that take their files as
@@ -557,6 +586,9 @@ TEST(FileChangesSweep, EachQuestionNamesTheFileAndEachAnswerLeavesWhatItSays)
          {{A::Yes, {"sruns/anltmp.cnt made", "sruns/anltmp.dat changed", "sruns/hour.csv changed"},
            "analysis\\.log|runs/base_times\\.lst"},
           {A::No, {"sruns/anltmp.cnt made", "sruns/anltmp.dat changed"}, "analysis\\.log|runs/base_times\\.lst"}}},
+        {"buildings/receptorpointeditor.cpp: the receptor editor's Save to File over the file it shows",
+         [] { return std::make_unique<ReceptorStage>(); }, {}, "This will replace the current file. Continue?",
+         {{A::Yes, {"rec/7dca.dca changed"}}, {A::No, {}}}},
         {"facility/kmlimportdialog_run.cpp: Import KML File, Save Boundary File over the run's boundary",
          [] {
              auto stage = std::make_unique<FolderStage>([](const QString& folder) {
