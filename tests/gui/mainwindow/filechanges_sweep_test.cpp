@@ -589,6 +589,16 @@ TEST(FileChangesSweep, EachQuestionNamesTheFileAndEachAnswerLeavesWhatItSays)
         {"buildings/receptorpointeditor.cpp: the receptor editor's Save to File over the file it shows",
          [] { return std::make_unique<ReceptorStage>(); }, {}, "This will replace the current file. Continue?",
          {{A::Yes, {"rec/7dca.dca changed"}}, {A::No, {}}}},
+        {"scenarios/scenarioarchive.cpp: Start Run for Scenario, the scenario's files saved in an archive first",
+         [] {
+             return std::make_unique<ScenarioStage>([](ScenarioStage& s) {
+                 s.writeFile("sruns/S1_A.out", "the user's");
+                 s.writeFile("sruns/archive/S1_A.zip", "an older archive");
+             });
+         },
+         {A::No}, "Do you want to save the existing run files?",
+         // A new archive beside the older one, which stays, and no staging file left.
+         {{A::Yes, {"sruns/archive/S1_A_2.zip made"}, "runs/one\\.inp|sruns/(?!S1_A\\.out$|archive/).*|procnc.*|progress\\.log"}}},
         {"facility/kmlimportdialog_run.cpp: Import KML File, Save Boundary File over the run's boundary",
          [] {
              auto stage = std::make_unique<FolderStage>([](const QString& folder) {
