@@ -660,16 +660,20 @@ TEST(FileChangesSweep, EachQuestionNamesTheFileAndEachAnswerLeavesWhatItSays)
          },
          {}, {},
          {{A::Yes, {"screen.inp deleted"}}}},
-        {"projectdb/databasemanagementdialog_core.cpp: Backup Database over an older backup",
+        {"projectdb/databasemanagementdialog_core.cpp: Backup Database over an older backup and what a cut-off one left",
          [] {
              auto stage = std::make_unique<DatabaseStage>();
              writeFixture(stage->env.filePath("db/site.backup"), "an older backup");
+             // What a backup cut off part-way left beside it, and its journal.
+             writeFixture(stage->env.filePath("db/site.backup.a1B2c3"), "a part-way backup");
+             writeFixture(stage->env.filePath("db/site.backup-journal"), "a stale journal");
              return stage;
          },
          {},
          "The backup @/site.backup exists already.\nOverwrite it?\nYes replaces it by a backup of @/site.s3db; No "
          "keeps it and backs up nothing.",
-         {{A::Yes, {"site.backup changed"}}, {A::No, {}}}},
+         {{A::Yes, {"site.backup changed", "site.backup-journal deleted", "site.backup.a1B2c3 deleted"}},
+          {A::No, {}}}},
     };
     for (const Row& row : kRows) {
         for (const Outcome& outcome : row.outcomes) {
