@@ -184,6 +184,23 @@ void metPeriod(AertestRun& deck, int startDay, int endDay)
                  {"ENDHOUR", "24"}});
 }
 
+// A buoyant line of the run, in the BLP group given (none: no group).
+void buoyantLine(AertestRun& deck, const QVariant& group)
+{
+    deck.addSource("BLP1", "BUOYLINE", {{"XS", 100}, {"YS", 100}, {"ZS", 0}, {"HT", 4.5}, {"MEMISS", 1}, {"AEMISS", 0},
+                                        {"XLEN", 200}, {"YLEN", 100}, {"BLAVGLWID", 2}, {"BLAVGFPRM", 1234.5},
+                                        {"BLAVGBHGT", 20}, {"BLAVGBLEN", 100}, {"BLAVGBWID", 15}, {"BLAVGBSEP", 4.5},
+                                        {"BLPGRP", group}});
+}
+
+// OLM with an equilibrium ratio and STACK1's own NO2 ratio.
+void olmRatios(AertestRun& deck)
+{
+    deck.setRun(kOzone);
+    deck.setRun({{"MODELOOLM", 1}, {"NO2EQUIL", 0.9}});
+    deck.setStack("NO2RATIO", 0.4);
+}
+
 struct Row
 {
     const char* change;
@@ -549,12 +566,26 @@ const Row kRows[] = {
      "   STARTEND 88 03 02 01 88 03 03 24"},
     {"a met period that ends before it starts", [](AertestRun& d) { metPeriod(d, 3, 2); },
      "The simulation period ends (88/03/02 24) before it starts (88/03/03 1)", nullptr, nullptr},
-    {"a buoyant line", [](AertestRun& d) {
-         d.addSource("BLP1", "BUOYLINE", {{"XS", 100}, {"YS", 100}, {"ZS", 0}, {"HT", 4.5}, {"MEMISS", 1}, {"AEMISS", 0},
-                                          {"XLEN", 200}, {"YLEN", 100}, {"BLAVGLWID", 2}, {"BLAVGFPRM", 1234.5},
-                                          {"BLAVGBHGT", 20}, {"BLAVGBLEN", 100}, {"BLAVGBWID", 15}, {"BLAVGBSEP", 4.5}});
+    {"a buoyant line", [](AertestRun& d) { buoyantLine(d, QVariant()); }, nullptr, nullptr, "   BLPINPUT "},
+    {"buoyant lines in a named group", [](AertestRun& d) { buoyantLine(d, "BL1"); }, nullptr, nullptr,
+     "   BLPGROUP BL1"},
+    {"OLM with an equilibrium ratio", olmRatios, nullptr, nullptr, "   NO2EQUIL "},
+    {"OLM with a source's own NO2 ratio", olmRatios, nullptr, nullptr, "   NO2RATIO STACK1"},
+    {"ARM2 with its ratios", [](AertestRun& d) {
+         d.setRun({{"POLLUTID", "NO2"}, {"MODELOARM2", 1}, {"ARM2_min", 0.5}, {"ARM2_max", 0.9}});
      },
-     nullptr, nullptr, "   BLPINPUT "},
+     nullptr, nullptr, "   ARMRATIO "},
+    {"a daily maximum by year file of SO2 with the 1-hour average alone", [](AertestRun& d) {
+         d.setRun({{"MSHRFL1", "runs\\two.mdy"}, {"MAXDHRGRP", "ALL"}, {"AVERTIME2", QVariant()},
+                   {"AVERTIME3", QVariant()}});
+         EXPECT_EQ(clearFurtherPeriods(d.run.runbase->database(), kRunId), "");
+     },
+     nullptr, nullptr, "   MXDYBYYR ALL "},
+    {"gas deposition with a reactivity", [](AertestRun& d) {
+         d.setRun({{"MODELODDEP", 1}, {"REACT", 1}, {"FSEAS2", 0.5}, {"FSEAS5", 0.5}});
+         d.run.insert("depos", gasDepositionRow(kRunId));
+     },
+     nullptr, nullptr, "   GASDEPDF "},
     {"particle sizes with their scavenging coefficients", [](AertestRun& d) {
          d.run.insert("srcdeps", {{"RUNSRCID", d.run.sourceValue("STACK1", "RUNSRCID")}, {"PDIAM", 1}, {"PMASSF", 1},
                                   {"PDENS", 1}, {"PSCAVL", 0.0002}, {"PSCAVI", 0.00005}});
