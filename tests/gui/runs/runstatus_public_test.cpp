@@ -581,6 +581,8 @@ const Row kRows[] = {
          EXPECT_EQ(clearFurtherPeriods(d.run.runbase->database(), kRunId), "");
      },
      nullptr, nullptr, "   MXDYBYYR ALL "},
+    {"SO2 with the NAAQS method H1H", [](AertestRun& d) { d.setRun({{"NAAQPROC", "H1H"}}); }, nullptr, nullptr,
+     "   POLLUTID SO2 H1H"},
     {"gas deposition with a reactivity", [](AertestRun& d) {
          d.setRun({{"MODELODDEP", 1}, {"REACT", 1}, {"FSEAS2", 0.5}, {"FSEAS5", 0.5}});
          d.run.insert("depos", gasDepositionRow(kRunId));
