@@ -67,6 +67,9 @@ struct WrittenInput
     QStringList sourceIds;     // of the LOCATION lines
     QMap<QString, QStringList> psdGroups; // PSDGROUP names and their members
     QList<std::pair<QString, QString>> outputGroups; // result file keywords and their source group
+    QMap<QString, QStringList> sectorStarts; // BGSECTOR and O3SECTOR fields
+    QSet<QString> ozoneSectorIds;            // SECTn of the OZONEVAL, O3VALUES and OZONEFIL lines
+    QString backgroundUnits;                 // the BACKUNIT field
 
     explicit WrittenInput(const QStringList& lines)
     {
@@ -105,6 +108,12 @@ struct WrittenInput
                 outputGroups.push_back({keyword, rest[1]});
             } else if (kGroupFiles.contains(keyword) && !rest.isEmpty()) {
                 outputGroups.push_back({keyword, rest[0]});
+            } else if (keyword == "BGSECTOR" || keyword == "O3SECTOR") {
+                sectorStarts[keyword] = rest;
+            } else if ((keyword == "OZONEVAL" || keyword == "O3VALUES" || keyword == "OZONEFIL") && !rest.isEmpty()) {
+                ozoneSectorIds.insert(rest[0].toUpper());
+            } else if (keyword == "BACKUNIT") {
+                backgroundUnits = rest.value(0).toUpper();
             }
         }
     }
@@ -414,6 +423,52 @@ void decayFindings(const WrittenInput& input, Findings& findings)
     }
 }
 
+// AERMOD's background and ozone sectors start in rising order, each at least 30 degrees
+// wide, the last one too round to the first (E222, E227); with ozone sectors every sector
+// has its ozone (E261). Background units of PPB or PPM are for NO2, SO2 and CO alone (E203).
+void sectorFindings(const WrittenInput& input, Findings& findings)
+{
+    constexpr double kNarrowest = 30;
+    for (auto sectors = input.sectorStarts.begin(); sectors != input.sectorStarts.end(); ++sectors) {
+        std::vector<double> starts;
+        for (const QString& field : sectors.value()) {
+            bool isNumber = false;
+            starts.push_back(field.toDouble(&isNumber));
+            if (!isNumber) {
+                return;
+            }
+        }
+        for (std::size_t i = 1; i < starts.size(); ++i) {
+            if (starts[i] < starts[i - 1]) {
+                findings.fatal(sectors.key(), "AERMOD's sectors start in rising order, and it stops at sector "
+                                                  + QString::number(i + 1) + " starting before sector "
+                                                  + QString::number(i) + " (E222)");
+            } else if (starts[i] < starts[i - 1] + kNarrowest) {
+                findings.fatal(sectors.key(), "AERMOD's sectors are 30 degrees wide at least, and it stops at sector "
+                                                  + QString::number(i) + " (E227)");
+            }
+        }
+        if (!starts.empty() && starts.front() + 360 - starts.back() < kNarrowest) {
+            findings.fatal(sectors.key(), "AERMOD's sectors are 30 degrees wide at least, and it stops at sector "
+                                              + QString::number(starts.size()) + " (E227)");
+        }
+    }
+    const qsizetype ozoneSectors = input.sectorStarts.value("O3SECTOR").size();
+    for (qsizetype sector = 1; input.hasOzoneMethod() && sector <= ozoneSectors; ++sector) {
+        if (!input.ozoneSectorIds.contains("SECT" + QString::number(sector))) {
+            findings.fatal("O3VALUES", "ozone sector " + QString::number(sector) + " has no ozone value, values or "
+                                       "file, and AERMOD stops at a sector without (E261)");
+        }
+    }
+    static const QStringList kVolumeUnitPollutants = {"NO2", "SO2", "CO"};
+    if ((input.backgroundUnits == "PPB" || input.backgroundUnits == "PPM")
+        && !kVolumeUnitPollutants.contains(input.pollutant.value(0).toUpper())) {
+        findings.fatal("BACKUNIT", "AERMOD takes background units of " + input.backgroundUnits
+                                       + " for NO2, SO2 and CO alone, and stops at them for "
+                                       + input.pollutant.value(0) + " (E203)");
+    }
+}
+
 } // namespace
 
 bool takesModelOption(int modelVersion, const QString& option)
@@ -448,5 +503,6 @@ std::vector<SetupFinding> setupFindings(const QStringList& lines, int modelVersi
     debugFindings(input, modelVersion, findings);
     restartFindings(input, findings);
     decayFindings(input, findings);
+    sectorFindings(input, findings);
     return findings.found;
 }

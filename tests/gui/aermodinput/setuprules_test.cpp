@@ -93,6 +93,20 @@ TEST(SetupRules, WhatAermodsSetupStopsAtOrSetsAside)
         {"a debug option for a method the run has not", input("CONC FLAT", "SO2", "1", {"   DEBUGOPT PVMRM p.dbg"}),
          24142, {"DEBUGOPT"}},
         {"a decay under Default", input("CONC DFAULT", "SO2", "1", {"   HALFLIFE 14400"}), 24142, {"~HALFLIFE"}},
+        {"background sectors AERMOD takes", input("CONC FLAT", "SO2", "1", {"   BGSECTOR 0 180", "   BACKUNIT PPB"}),
+         24142, {}},
+        {"background sectors out of order", input("CONC FLAT", "SO2", "1", {"   BGSECTOR 180 0"}), 24142, {"BGSECTOR"}},
+        {"background sectors too narrow", input("CONC FLAT", "SO2", "1", {"   BGSECTOR 0 20"}), 24142, {"BGSECTOR"}},
+        {"the last background sector too narrow round to the first",
+         input("CONC FLAT", "SO2", "1", {"   BGSECTOR 10 180 350"}), 24142, {"BGSECTOR"}},
+        {"background units of PPB for PM10", input("CONC FLAT", "PM10", "1", {"   BACKUNIT PPB"}), 24142,
+         {"BACKUNIT"}},
+        {"ozone sectors too narrow, the second without ozone",
+         input("CONC FLAT OLM", "NO2", "1", {"   O3SECTOR 90 110", "   O3VALUES SECT1 ANNUAL 40"}), 24142,
+         {"O3SECTOR", "O3VALUES"}},
+        {"ozone sectors each with its ozone",
+         input("CONC FLAT OLM", "NO2", "1", {"   O3SECTOR 90 270", "   OZONEVAL SECT1 40 PPB", "   OZONEFIL SECT2 o.dat"}),
+         24142, {}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);

@@ -5,6 +5,7 @@
 // the file or is named among the values the file leaves out.
 
 #include "../aermodinput/runinputfixture.h"
+#include "../aermodinput/sourcetypesrun.h"
 #include "aermodcase.h"
 #include "aermodinput/furtherperiods.h"
 #include "aermodimport/aermodinputreader.h"
@@ -135,6 +136,69 @@ void psdCreditRun(AertestRun& deck, bool keepsPlotFiles)
     deck.setStack("PSDGRP", "INCRCONS");
     deck.addSource("STACK2", "POINT", {{"XS", 500}, {"YS", 0}, {"ZS", 0}, {"HT", 40}, {"MEMISS", 10}, {"STTEMP", 150},
                                        {"STVEL", 10}, {"STDIA", 2}, {"PSDGRP", "NONRBASE"}});
+}
+
+// The run's plant with a value of the chemical for each key (17: ANNUAL of sector 1, 37: of
+// sector 2), the run's background or ozone values.
+void plantValues(AertestRun& deck, const QString& chemical, std::initializer_list<int> keys)
+{
+    deck.setRun({{"PLANT", "PL1"}});
+    deck.run.insert("plant.plant", {{"ID", "PL1"}});
+    for (const int key : keys) {
+        addBackground(deck.run, "PL1", chemical, key, 20);
+    }
+}
+
+// An annual SO2 background in the units given, over the sectors given (none: one).
+void background(AertestRun& deck, const char* units, const char* sectors = nullptr)
+{
+    deck.setRun({{"BKGFLAG", "ANNUAL"}, {"BKGUNITS", units}});
+    if (sectors == nullptr) {
+        plantValues(deck, "SO2", {17});
+        return;
+    }
+    deck.setRun({{"BGSECTORS", 2}, {"BGSECTVALS", sectors}});
+    plantValues(deck, "SO2", {17, 37});
+}
+
+// OLM with annual ozone values of the plant over two sectors.
+void ozoneSectors(AertestRun& deck, const char* sectors, std::initializer_list<int> keys)
+{
+    deck.setRun({{"POLLUTID", "NO2"}, {"O3UNITS", "PPB"}, {"NO2RATIO", 0.5}, {"MODELOOLM", 1}, {"O3SECTORS", 2},
+                 {"O3SECTVALS", sectors}, {"O3FLAG", "ANNUAL"}});
+    plantValues(deck, "O3", keys);
+}
+
+// A dry deposition run with unit factors of its own for concentration and deposition.
+void depositionUnits(AertestRun& deck)
+{
+    deck.setRun({{"MODELOCONC", 1}, {"MODELODDEP", 1}, {"DEPV", 0.01}, {"EMIFAC", 1000000}, {"EMIFACD", 3600},
+                 {"EMILBL", "GRAMS/SEC"}, {"CONLBL", "MICROGRAMS/M**3"}, {"DEPLBL", "GRAMS/M**2"}});
+}
+
+// The met period of days 2 and 3 of aertest's four (March 1988), from and to as given.
+void metPeriod(AertestRun& deck, int startDay, int endDay)
+{
+    deck.setRun({{"WHOLEMET", 0}, {"STRTYR", "88"}, {"STMON", "3"}, {"STDAY", QString::number(startDay)},
+                 {"STHOUR", "1"}, {"ENDYR", "88"}, {"ENDMON", "3"}, {"ENDDAY", QString::number(endDay)},
+                 {"ENDHOUR", "24"}});
+}
+
+// A buoyant line of the run, in the BLP group given (none: no group).
+void buoyantLine(AertestRun& deck, const QVariant& group)
+{
+    deck.addSource("BLP1", "BUOYLINE", {{"XS", 100}, {"YS", 100}, {"ZS", 0}, {"HT", 4.5}, {"MEMISS", 1}, {"AEMISS", 0},
+                                        {"XLEN", 200}, {"YLEN", 100}, {"BLAVGLWID", 2}, {"BLAVGFPRM", 1234.5},
+                                        {"BLAVGBHGT", 20}, {"BLAVGBLEN", 100}, {"BLAVGBWID", 15}, {"BLAVGBSEP", 4.5},
+                                        {"BLPGRP", group}});
+}
+
+// OLM with an equilibrium ratio and STACK1's own NO2 ratio.
+void olmRatios(AertestRun& deck)
+{
+    deck.setRun(kOzone);
+    deck.setRun({{"MODELOOLM", 1}, {"NO2EQUIL", 0.9}});
+    deck.setStack("NO2RATIO", 0.4);
 }
 
 struct Row
@@ -433,6 +497,102 @@ const Row kRows[] = {
          d.setStack("URBAN", 1);
      },
      nullptr, nullptr, "   URBANSRC STACK1"},
+    // Background, ozone by sector and from a file, units, receptors, met period and the
+    // source types of their own keywords.
+    {"an annual background", [](AertestRun& d) { background(d, "UG/M3"); }, nullptr, nullptr,
+     "   BACKGRND ANNUAL "},
+    {"background units", [](AertestRun& d) { background(d, "UG/M3"); }, nullptr, nullptr, "   BACKUNIT UG/M3"},
+    {"background units of PPB for PM10", [](AertestRun& d) {
+         d.setRun({{"POLLUTID", "PM10"}, {"BKGFLAG", "ANNUAL"}, {"BKGUNITS", "PPB"}});
+         plantValues(d, "PM10", {17});
+     },
+     "Control Specs, Chemistry Options, Units (run 2): AERMOD takes background units of PPB for NO2, SO2 and CO alone",
+     nullptr, nullptr},
+    {"two background sectors", [](AertestRun& d) { background(d, "UG/M3", "0 180"); }, nullptr, nullptr,
+     "   BGSECTOR 0 180"},
+    {"background sectors 20 degrees apart", [](AertestRun& d) { background(d, "UG/M3", "0 20"); },
+     "Control Specs, Chemistry Options, Bkg Sectors (run 2): AERMOD's sectors are 30 degrees wide at least", nullptr,
+     nullptr},
+    {"background sectors out of order", [](AertestRun& d) { background(d, "UG/M3", "180 0"); },
+     "Control Specs, Chemistry Options, Bkg Sectors (run 2): AERMOD's sectors start in rising order", nullptr, nullptr},
+    {"an ozone file", [](AertestRun& d) {
+         d.setRun(kOzone);
+         d.setRun({{"MODELOOLM", 1}, {"O3FILNAME", "met\\ozone.dat"}});
+         d.run.writeFile("met/ozone.dat", "88 03 01 01  40.0\r\n");
+     },
+     nullptr, nullptr, "   OZONEFIL "},
+    {"ozone values by sector", [](AertestRun& d) { ozoneSectors(d, "90 270", {17, 37}); }, nullptr, nullptr,
+     "   O3SECTOR 90 270"},
+    {"the ozone values of each sector", [](AertestRun& d) { ozoneSectors(d, "90 270", {17, 37}); }, nullptr, nullptr,
+     "   O3VALUES SECT2 ANNUAL "},
+    {"an ozone sector of no values and no ozone value", [](AertestRun& d) { ozoneSectors(d, "90 270", {17}); },
+     "Control Specs, Chemistry Options, Ozone (run 2): ozone sector 2 has no ozone value, values or file", nullptr,
+     nullptr},
+    {"ozone sectors 20 degrees apart", [](AertestRun& d) { ozoneSectors(d, "90 110", {17, 37}); },
+     "Control Specs, Chemistry Options, O3 Sectors (run 2): AERMOD's sectors are 30 degrees wide at least", nullptr,
+     nullptr},
+    {"concentration units of a deposition run", depositionUnits, nullptr, nullptr, "   CONCUNIT "},
+    {"deposition units", depositionUnits, nullptr, nullptr, "   DEPOUNIT "},
+    {"discrete Cartesian receptors", [](AertestRun& d) {
+         d.setRun({{"GDCFILNAM", "rec\\disc.dca"}});
+         d.run.writeFile("rec/disc.dca", receptorLines({{100, 200}, {-150, 250}}));
+     },
+     nullptr, nullptr, "   DISCCART "},
+    {"discrete polar receptors round STACK1", [](AertestRun& d) {
+         d.setRun({{"GDPFILNAM", "rec\\polar.dpa"}, {"GDPSOURCE", "STACK1"}});
+         d.run.writeFile("rec/polar.dpa", receptorLines({{300, 90}, {400, 180}}));
+     },
+     nullptr, nullptr, "   DISCPOLR STACK1"},
+    {"discrete polar receptors round no source of the run", [](AertestRun& d) {
+         d.setRun({{"GDPFILNAM", "rec\\polar.dpa"}, {"GDPSOURCE", "STACK9"}});
+         d.run.writeFile("rec/polar.dpa", receptorLines({{300, 90}, {400, 180}}));
+     },
+     "Receptors, Discrete Grids, Source ID (run 2): the run has no source STACK9", nullptr, nullptr},
+    {"an include file of receptors", [](AertestRun& d) {
+         d.setRun({{"INCLUDE", "rec\\pts.dca"}});
+         d.run.writeFile("rec/pts.dca", receptorLines({{100, 200}, {300, 400}}));
+     },
+     nullptr, nullptr, "   INCLUDED "},
+    {"an include file that is not there", [](AertestRun& d) { d.setRun({{"INCLUDE", "rec\\none.dca"}}); },
+     "Receptor file is missing", nullptr, nullptr},
+    {"a polygon area", [](AertestRun& d) {
+         d.addSource("POLY1", "AREAPOLY", {{"XS", 100}, {"YS", 100}, {"ZS", 0}, {"HT", 2}, {"AEMISS", 0.001},
+                                           {"MEMISS", 1}, {"NVERTS", 4}, {"SZINIT", 1}});
+         d.run.insert("srcverts", {{"RUNSRCID", d.run.sourceValue("POLY1", "RUNSRCID")}, {"X1", 100}, {"Y1", 100},
+                                   {"X2", 150}, {"Y2", 100}, {"X3", 150}, {"Y3", 140}, {"X4", 100}, {"Y4", 140}});
+     },
+     nullptr, nullptr, "   AREAVERT POLY1"},
+    {"a met period", [](AertestRun& d) { metPeriod(d, 2, 3); }, nullptr, nullptr,
+     "   STARTEND 88 03 02 01 88 03 03 24"},
+    {"a met period that ends before it starts", [](AertestRun& d) { metPeriod(d, 3, 2); },
+     "The simulation period ends (88/03/02 24) before it starts (88/03/03 1)", nullptr, nullptr},
+    {"a buoyant line", [](AertestRun& d) { buoyantLine(d, QVariant()); }, nullptr, nullptr, "   BLPINPUT "},
+    {"buoyant lines in a named group", [](AertestRun& d) { buoyantLine(d, "BL1"); }, nullptr, nullptr,
+     "   BLPGROUP BL1"},
+    {"OLM with an equilibrium ratio", olmRatios, nullptr, nullptr, "   NO2EQUIL "},
+    {"OLM with a source's own NO2 ratio", olmRatios, nullptr, nullptr, "   NO2RATIO STACK1"},
+    {"ARM2 with its ratios", [](AertestRun& d) {
+         d.setRun({{"POLLUTID", "NO2"}, {"MODELOARM2", 1}, {"ARM2_min", 0.5}, {"ARM2_max", 0.9}});
+     },
+     nullptr, nullptr, "   ARMRATIO "},
+    {"a daily maximum by year file of SO2 with the 1-hour average alone", [](AertestRun& d) {
+         d.setRun({{"MSHRFL1", "runs\\two.mdy"}, {"MAXDHRGRP", "ALL"}, {"AVERTIME2", QVariant()},
+                   {"AVERTIME3", QVariant()}});
+         EXPECT_EQ(clearFurtherPeriods(d.run.runbase->database(), kRunId), "");
+     },
+     nullptr, nullptr, "   MXDYBYYR ALL "},
+    {"SO2 with the NAAQS method H1H", [](AertestRun& d) { d.setRun({{"NAAQPROC", "H1H"}}); }, nullptr, nullptr,
+     "   POLLUTID SO2 H1H"},
+    {"gas deposition with a reactivity", [](AertestRun& d) {
+         d.setRun({{"MODELODDEP", 1}, {"REACT", 1}, {"FSEAS2", 0.5}, {"FSEAS5", 0.5}});
+         d.run.insert("depos", gasDepositionRow(kRunId));
+     },
+     nullptr, nullptr, "   GASDEPDF "},
+    {"particle sizes with their scavenging coefficients", [](AertestRun& d) {
+         d.run.insert("srcdeps", {{"RUNSRCID", d.run.sourceValue("STACK1", "RUNSRCID")}, {"PDIAM", 1}, {"PMASSF", 1},
+                                  {"PDENS", 1}, {"PSCAVL", 0.0002}, {"PSCAVI", 0.00005}});
+     },
+     nullptr, nullptr, "   PARTDIAM STACK1"},
 };
 
 } // namespace
