@@ -67,7 +67,8 @@ private:
     int rowOfKey(const QVariant& key) const;
 
     QPointer<TableCursor> cursor;
-    QPointer<QAbstractItemView> boundTo;
+    // A plain object pointer: a view half torn down is no view, and is never cast to one.
+    QPointer<QObject> boundTo;
     int keyColumn = 0;
     Follow following = Follow::Rows;
     bool isShowing = false;

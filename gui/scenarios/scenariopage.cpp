@@ -138,16 +138,23 @@ ScenarioPage::ScenarioPage(RunBase& runbase, WorkingState& main, QWidget* owner)
     connect(JvPageControl1, &QTabWidget::currentChanged, this, &ScenarioPage::JvPageControl1Change);
     connect(scenarioCursor, &TableCursor::currentChanged, this, &ScenarioPage::scenarioChanged);
     connect(&runbase.runCursor(), &TableCursor::currentChanged, this, &ScenarioPage::runChanged);
-    connect(&runbase.fdqMRuns(), &QAbstractItemModel::modelReset, this,
-            &ScenarioPage::showListColumns);
-    connect(&runbase.fdqScenarioSources(), &QAbstractItemModel::modelReset, this,
-            &ScenarioPage::showSourceColumns);
+    listsRead = {connect(&runbase.fdqMRuns(), &QAbstractItemModel::modelReset, this,
+                         &ScenarioPage::showListColumns),
+                 connect(&runbase.fdqScenarioSources(), &QAbstractItemModel::modelReset, this,
+                         &ScenarioPage::showSourceColumns)};
     showListColumns();
     showSourceColumns();
     connect(scenarioRuns, &ScenarioRunner::allEnded, this, &ScenarioPage::finishProgress);
 }
 
-ScenarioPage::~ScenarioPage() = default;
+// A list of the run base read again while the page's children go reaches no handler of a
+// page already torn down; the run base itself may be gone by then.
+ScenarioPage::~ScenarioPage()
+{
+    for (const QMetaObject::Connection& read : listsRead) {
+        disconnect(read);
+    }
+}
 
 QWidget* ScenarioPage::buildListPage()
 {

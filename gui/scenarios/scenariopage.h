@@ -8,6 +8,7 @@
 #include "scenariopage_core.h"
 #include "projectdb/roweditview.h"
 
+#include <array>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -153,6 +154,7 @@ private:
     QString currentRunFile() const;
 
     RunBase& runbase;
+    std::array<QMetaObject::Connection, 2> listsRead;
     WorkingState& main;
     std::unique_ptr<RunModelVersion> runControl;
     TableCursor* scenarioCursor = nullptr;
