@@ -6,8 +6,9 @@
 #include "netcdf/resultfixture.h"
 
 #include "../buildings/receptorrun.h"
-#include "../runs/runpagefixture.h"
 #include "../scenarios/scenariofixture.h"
+#include "../screen3/screenfixture.h"
+#include "filechanges_sweep.h"
 #include "buildings/buildingfile.h"
 #include "buildings/buildingpage_core.h"
 #include "buildings/receptorpointeditor.h"
@@ -15,7 +16,6 @@
 #include "facility/kmlimportdialog_core.h"
 #include "facility/plantbasemanager_core.h"
 #include "mainwindow/newrundialog.h"
-#include "../programfixture.h"
 #include "projectdb/databasemanagementdialog_core.h"
 #include "projectdb/textfileviewer.h"
 #include "runs/bpipprmrun.h"
@@ -40,74 +40,7 @@
 
 namespace {
 
-using A = Prompter::Answer;
-
-const Columns kPoint = {{"XS", 500000.5}, {"YS", 4800000.25}, {"ZS", 12.5}, {"HT", 30},
-                        {"MEMISS", 1},    {"STTEMP", 20},      {"STVEL", 5}};
-
-// What a row works on: the folder whose files are compared, the prompter that answers, and
-// the command as the user gives it.
-class Stage
-{
-public:
-    virtual ~Stage() = default;
-    virtual QString folder() const = 0;
-    virtual ScriptedPrompter& prompter() = 0;
-    virtual void act() = 0;
-};
-
-// The run page's core over one run (runs/one.inp) with a stack, and programs of stand-ins.
-class RunPageStage : public Stage
-{
-public:
-    using Command = std::function<void(RunPageFixture&)>;
-    RunPageStage(const Command& arrange, Command command) : command(std::move(command))
-    {
-        page.run.addSource("STK1", "POINT", kPoint);
-        arrange(page);
-    }
-    QString folder() const override { return page.run.projectDir(); }
-    ScriptedPrompter& prompter() override { return page.run.env.prompter(); }
-    void act() override { command(page); }
-
-    RunPageFixture page;
-
-private:
-    Command command;
-};
-
-// The program over runs 1 (alpha, SO2) and 2 (multi, MULTI with its base file).
-class WindowStage : public Stage, public ProgramFixture
-{
-public:
-    using Command = std::function<void(WindowStage&)>;
-    WindowStage(const std::function<void(RunBase&)>& seed, const Command& arrange, Command command)
-        : ProgramFixture([&seed](RunBase& base) {
-              addRun(base, "    1", "SO2");
-              addRun(base, "    2", "MULTI");
-              exec(base, {"UPDATE cotab SET RUNFILE = 'runs\\alpha.inp' WHERE RUNID = '    1'",
-                          "UPDATE cotab SET RUNFILE = 'runs\\multi.inp', BASEFILE = 'runs\\multi.nc1' "
-                          "WHERE RUNID = '    2'"});
-              seed(base);
-          })
-        , command(std::move(command))
-    {
-        arrange(*this);
-        env.prompter().clear();
-    }
-    QString folder() const override { return window->projectDir; }
-    ScriptedPrompter& prompter() override { return env.prompter(); }
-    void act() override { command(*this); }
-    void write(const QString& file, const QByteArray& bytes) { writeFixture(projectFile(file), bytes); }
-    void selectRun(int row)
-    {
-        runbase().runCursor().moveTo(row);
-        QCoreApplication::processEvents();
-    }
-
-private:
-    Command command;
-};
+using namespace filechangessweep;
 
 // The scenario page over a MULTI base run (runs/one.inp, base file runs/base.nc1) with one
 // scenario, the project's own Tallyrun at hand.
@@ -217,22 +150,6 @@ public:
     }
 };
 
-// A project folder holding the files of run 1, for the commands that take their files as
-// arguments.
-class FolderStage : public Stage
-{
-public:
-    explicit FolderStage(std::function<void(const QString& folder)> command) : command(std::move(command)) {}
-    QString folder() const override { return env.filePath("project"); }
-    ScriptedPrompter& prompter() override { return env.prompter(); }
-    void act() override { command(folder()); }
-
-    TestEnvironment env;
-
-private:
-    std::function<void(const QString&)> command;
-};
-
 // A folder of run bases, for the database manager's commands.
 class DatabaseStage : public Stage
 {
@@ -247,24 +164,6 @@ public:
     void act() override { backupRunBase(env.filePath("db/site.s3db")); }
 
     TestEnvironment env;
-};
-
-// What one answer leaves: each file made, changed or deleted ("runs/one.bak changed"),
-// leaving out the files the command writes as its own (own: a pattern of relative paths).
-struct Outcome
-{
-    A answer;
-    QStringList changes;
-    QString own = {};
-};
-
-struct Row
-{
-    const char* site; // the unit, and the command that reaches it
-    std::function<std::unique_ptr<Stage>()> stage;
-    std::vector<A> before; // the answers to the questions asked first
-    QString question;      // "@" for the folder; empty: the command names the files, and asks nothing
-    std::vector<Outcome> outcomes;
 };
 
 std::map<QString, QString> digests(const QString& folder)
@@ -302,19 +201,6 @@ QStringList changesBetween(const std::map<QString, QString>& before, const std::
                   changes.end());
     changes.sort();
     return changes;
-}
-
-std::function<std::unique_ptr<Stage>()> onRunPage(const RunPageStage::Command& arrange,
-                                                   const RunPageStage::Command& command)
-{
-    return [=] { return std::make_unique<RunPageStage>(arrange, command); };
-}
-
-std::function<std::unique_ptr<Stage>()> inWindow(const std::function<void(RunBase&)>& seed,
-                                                 const WindowStage::Command& arrange,
-                                                 const WindowStage::Command& command)
-{
-    return [=] { return std::make_unique<WindowStage>(seed, arrange, command); };
 }
 
 void createInput(RunPageFixture& page)
@@ -390,24 +276,10 @@ void resetRun(WindowStage& stage)
     stage.window->ResetRunClick();
 }
 
-using Entries = std::vector<std::pair<const char*, const char*>>;
-
 // A stack SCREEN3 takes, and the values of its form and source as the window keeps them.
 const Entries kScreenStack = {{"edruntit", "Stack at the mill"}, {"csourcetype", "POINT"}, {"rbbrode", "Y"},
                               {"rbfull", "Y"}, {"rbautomated", "Y"}, {"edstart", "100"}, {"edend", "5000"}};
 const Entries kScreenStackSource = {{"memiss", "1.5"}, {"ht", "30"}, {"stdia", "2"}, {"stvel", "15"}, {"sttemp", "400"}};
-
-ScreenValues screenValues(const Entries& form, const Entries& source)
-{
-    ScreenValues values;
-    for (const auto& [key, value] : form) {
-        values.formValue(key) = value;
-    }
-    for (const auto& [key, value] : source) {
-        values.sourceValue(key) = value;
-    }
-    return values;
-}
 
 // What a scenario's run writes as its own, its report aside.
 const QString kScenarioRunsOwn = "runs/one\\.inp|sruns/(?!S1_A\\.out$).*|procnc.*|progress\\.log";
@@ -675,7 +547,12 @@ TEST(FileChangesSweep, EachQuestionNamesTheFileAndEachAnswerLeavesWhatItSays)
          {{A::Yes, {"site.backup changed", "site.backup-journal deleted", "site.backup.a1B2c3 deleted"}},
           {A::No, {}}}},
     };
-    for (const Row& row : kRows) {
+    std::vector<Row> rows(std::begin(kRows), std::end(kRows));
+    for (const auto& group : {programRows, runRows, saveRows}) {
+        const std::vector<Row> more = group();
+        rows.insert(rows.end(), more.begin(), more.end());
+    }
+    for (const Row& row : rows) {
         for (const Outcome& outcome : row.outcomes) {
             SCOPED_TRACE(std::string(row.site) + (row.question.isEmpty() ? std::string() : ", answered " + std::to_string(int(outcome.answer))));
             const std::unique_ptr<Stage> stage = row.stage();
