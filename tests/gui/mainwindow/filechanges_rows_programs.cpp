@@ -281,6 +281,35 @@ std::vector<Row> programRows()
              [](MetStage& s) { s.window->savedataClick(); }),
          {}, {},
          {{A::Yes, {"mruns/site1.sav changed"}}}},
+        {"met/aermetinputwriter.cpp: AERMET File > Save Run As, over a file the user picks",
+         inMetJob([](MetStage& s) { s.write("mruns/mine.inp", "the user's older copy"); },
+                  [](MetStage& s) {
+                      s.env.prompter().queueFiles({s.mruns("mine.inp")});
+                      s.window->saverunasClick();
+                  }),
+         {}, {},
+         {{A::Yes, {"mruns/mine.inp changed"}}}},
+        {"met/aermetjobinput.cpp: AERMET Create Input File over an input of the user's, kept as its backup",
+         inMetJob(
+             [](MetStage& s) {
+                 s.window->savedataClick();
+                 s.write("mruns/site1.inp", "the user's own input");
+             },
+             [](MetStage& s) { s.window->createinputClick(); }),
+         {}, {},
+         {{A::Yes, {"mruns/site1.bak made", "mruns/site1.inp changed"}}}},
+        {"met/aermetjobinput.cpp: AERMET Create Input File over an input of the user's, whose backup is there",
+         inMetJob(
+             [](MetStage& s) {
+                 s.window->savedataClick();
+                 s.write("mruns/site1.inp", "the user's own input");
+                 s.write("mruns/site1.bak", "an older backup");
+             },
+             [](MetStage& s) { s.window->createinputClick(); }),
+         {},
+         "Do you want to back up the present input file mruns/site1.inp?\nYes moves it to mruns/site1.bak, replacing "
+         "the backup there; No lets the input written from the pages replace it.",
+         {{A::Yes, {"mruns/site1.bak changed", "mruns/site1.inp changed"}}, {A::No, {"mruns/site1.inp changed"}}}},
         {"met/aermetsubmitpage.cpp, aermetjobinput.cpp: AERMET Initiate Retrieval, the job's input and its stage "
          "file cut from it",
          inMetJob(
