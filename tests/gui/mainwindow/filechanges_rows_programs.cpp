@@ -4,6 +4,7 @@
 #include "../met/metwalk.h"
 #include "buildings/buildingfile.h"
 #include "buildings/buildingpage.h"
+#include "met/aermetinputchooser.h"
 #include "met/aermetsubmitpage.h"
 #include "met/meteorologypage.h"
 #include "met/aermetupperairpage.h"
@@ -310,6 +311,26 @@ std::vector<Row> programRows()
          "Do you want to back up the present input file mruns/site1.inp?\nYes moves it to mruns/site1.bak, replacing "
          "the backup there; No lets the input written from the pages replace it.",
          {{A::Yes, {"mruns/site1.bak changed", "mruns/site1.inp changed"}}, {A::No, {"mruns/site1.inp changed"}}}},
+        {"met/aermetinputchooser.cpp, meteorologypage_core.cpp: AERMET Open Run > Browse, a job elsewhere over its "
+         "namesake in the job folder",
+         inMetJob(
+             [](MetStage& s) {
+                 s.window->createinputClick();
+                 QByteArray elsewhere = readAll(s.mruns("site1.inp"));
+                 s.write("elsewhere/site1.inp", elsewhere.append("** the user's other copy\r\n"));
+             },
+             [](MetStage& s) {
+                 installModalHandler([&s](QDialog& dialog) {
+                     auto& chooser = dynamic_cast<AermetInputChooser&>(dialog);
+                     s.env.prompter().queueFiles({s.main.projectDir + "/elsewhere/site1.inp"});
+                     chooser.bbrowseClick();
+                     return dialog.result();
+                 });
+                 s.window->openrunClick();
+                 installModalHandler({});
+             }),
+         {A::No}, "The job folder holds another site1.inp already. Replace it with @/elsewhere/site1.inp?",
+         {{A::Yes, {"mruns/site1.inp changed"}}, {A::No, {}}}},
         {"met/aermetsubmitpage.cpp, aermetjobinput.cpp: AERMET Initiate Retrieval, the job's input and its stage "
          "file cut from it",
          inMetJob(
