@@ -341,6 +341,16 @@ std::vector<Row> programRows()
              [](MetStage& s) { s.submitPage().intitateretrievalClick(); }),
          {A::No}, {},
          {{A::Yes, {"mruns/site1.inp made", "mruns/site1.inx changed"}, kMetStageOwn}}},
+        {"met/aermetsubmitpage.cpp: AERMET Prepare Model Files over the last stage file",
+         inMetJob(
+             [](MetStage& s) {
+                 s.retrievedAndMerged();
+                 s.write("mruns/site1.ina", "an older stage file");
+                 s.write("met/site1.sfc", "the last model file");
+             },
+             [](MetStage& s) { s.submitPage().preparemodelsubmitClick(); }),
+         {}, {},
+         {{A::Yes, {"mruns/site1.ina changed"}}}},
         {"met/aermetsubmitpage.cpp, aermetsubmitpage_core.cpp: AERMET Produce Model Files over the last model files",
          inMetJob(
              [](MetStage& s) {
