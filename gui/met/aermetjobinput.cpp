@@ -13,15 +13,23 @@
 
 namespace {
 
-// A file the user brought (not one this program wrote) is kept once, as it was.
-QString backupOf(const QString& path)
+// Not a file this program wrote: one the user brought or edited.
+bool isUsersFile(const QString& path)
+{
+    QStringList lines;
+    return QFileInfo(path).isFile() && readTextLines(path, lines)
+        && (lines.isEmpty() || !isMetControlHeader(lines.first()));
+}
+
+// A file the user brought (not one this program wrote) is kept once, as it was; an earlier
+// backup gives way only where the user said so.
+QString backupOf(const QString& path, const QStringList& replacingBackups)
 {
     const QString backup = ChangeFileExt(path, ".bak");
-    QStringList lines;
-    if (!QFileInfo(path).isFile() || QFileInfo::exists(backup) || !readTextLines(path, lines)) {
+    if (!isUsersFile(path) || (QFileInfo::exists(backup) && !replacingBackups.contains(path))) {
         return {};
     }
-    return !lines.isEmpty() && isMetControlHeader(lines.first()) ? QString() : backup;
+    return backup;
 }
 
 // The stage file's lines naming the report and messages its file named; a file that named
@@ -58,7 +66,19 @@ QStringList jobInputPaths(const AermetJob& job, const QString& projectDir)
     return paths;
 }
 
-MetInputResult writeJobInputs(AermetJob& job, MetInputRequest request, const QString& projectDir)
+QStringList usersInputsBackedUpBefore(const AermetJob& job, const QString& projectDir)
+{
+    QStringList inputs;
+    for (const QString& path : jobInputPaths(job, projectDir)) {
+        if (isUsersFile(path) && QFileInfo::exists(ChangeFileExt(path, ".bak"))) {
+            inputs << path;
+        }
+    }
+    return inputs;
+}
+
+MetInputResult writeJobInputs(AermetJob& job, MetInputRequest request, const QString& projectDir,
+                              const QStringList& replacingBackups)
 {
     const QStringList paths = jobInputPaths(job, projectDir);
     const bool isTwoStage = paths.size() == 2;
@@ -83,7 +103,7 @@ MetInputResult writeJobInputs(AermetJob& job, MetInputRequest request, const QSt
                  {paths[1], withOwnJobNames(paths[1], stages.modelFiles)}};
     }
     for (const auto& [path, lines] : files) {
-        const WriteResult written = writeTextFile(path, lines, LineEnd::CrLf, backupOf(path));
+        const WriteResult written = writeTextFile(path, lines, LineEnd::CrLf, backupOf(path, replacingBackups));
         if (!written.ok) {
             return {false, written.error};
         }

@@ -21,8 +21,14 @@ QStringList jobInputPaths(const AermetJob& job, const QString& projectDir);
 // gets its stage files again: stage 1 extracts the data, stage 2 reads stage 1's QAOUT files
 // and makes the model files, each naming the report and messages its file named. The job's
 // input files are those written afterwards. Nothing is written while a part is missing or a
-// value is one AERMET does not take; then the files stay as they were.
-MetInputResult writeJobInputs(AermetJob& job, MetInputRequest request, const QString& projectDir);
+// value is one AERMET does not take; then the files stay as they were. A file of the user's
+// whose backup is there already is kept only where it is among replacingBackups.
+MetInputResult writeJobInputs(AermetJob& job, MetInputRequest request, const QString& projectDir,
+                              const QStringList& replacingBackups = {});
+
+// The job's input files of the user's own (not written by this program) whose ".bak" is there
+// already: written from the pages, they are gone unless that backup gives way.
+QStringList usersInputsBackedUpBefore(const AermetJob& job, const QString& projectDir);
 
 // The job's surface (".sfc") or profile (".pfl") met file: where the job's input names it for
 // a job of others' files, else in met/ (or where jobs written before met/ left it: the project

@@ -5,6 +5,7 @@
 #include "aermetinputwriter.h"
 #include "aermetjobinput.h"
 #include "common/fieldguard.h"
+#include "common/filechanges.h"
 #include "common/typedentry.h"
 #include "common/modal.h"
 #include "common/pagewidgets.h"
@@ -462,7 +463,18 @@ MetInputRequest AermetWindow::inputRequest(const QString& path)
 
 MetInputResult AermetWindow::writeJobInput()
 {
-    const MetInputResult result = writeJobInputs(job, inputRequest(jobInputPath()), projectDir());
+    const MetInputRequest request = inputRequest(jobInputPath());
+    // A file of the user's is kept as its backup once; an older backup gives way only on a Yes.
+    QStringList replacingBackups;
+    for (const QString& path : usersInputsBackedUpBefore(job, projectDir())) {
+        const QString shown = presentFiles(projectDir(), {path}).value(0);
+        const QString backup = presentFiles(projectDir(), {ChangeFileExt(path, ".bak")}).value(0);
+        if (prompter().confirm(
+                backupQuestion("input", shown, backup, true, "moves", "lets the input written from the pages replace it"))) {
+            replacingBackups << path;
+        }
+    }
+    const MetInputResult result = writeJobInputs(job, request, projectDir(), replacingBackups);
     if (!result.written) {
         return result;
     }
