@@ -133,7 +133,8 @@ std::optional<QString> AermetInputChooser::bringIn(const QString& path, const QS
     QFile chosen(path);
     if (existing.open(QIODevice::ReadOnly) && chosen.open(QIODevice::ReadOnly) && existing.readAll() != chosen.readAll()
         && !prompter().confirmDestructive("The job folder holds another " + QFileInfo(copy.to).fileName()
-                                          + " already. Replace it with " + path + "?")) {
+                                          + " already. Replace it with " + path
+                                          + "?\nYes copies it over; No keeps the job folder's file and opens nothing.")) {
         return std::nullopt;
     }
     QDir().mkpath(QFileInfo(copy.to).path());

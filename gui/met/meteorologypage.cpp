@@ -201,7 +201,8 @@ bool MeteorologyPage::bringIntoMetFolder(const MetFileChoice& choice)
     if (!replaced.isEmpty()
         && !prompter().confirmDestructive(
             "The met folder holds " + replaced.join(", ")
-            + " already; other runs may use it. Replace the files?")) {
+            + " already; other runs may use it. Replace the files?\nYes copies the files chosen over them; No keeps "
+              "them and selects nothing.")) {
         return false;
     }
     bool isCopied = true;

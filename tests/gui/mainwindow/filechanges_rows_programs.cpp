@@ -329,7 +329,8 @@ std::vector<Row> programRows()
                  s.window->openrunClick();
                  installModalHandler({});
              }),
-         {A::No}, "The job folder holds another site1.inp already. Replace it with @/elsewhere/site1.inp?",
+         {A::No}, "The job folder holds another site1.inp already. Replace it with @/elsewhere/site1.inp?\nYes copies it over; No "
+         "keeps the job folder's file and opens nothing.",
          {{A::Yes, {"mruns/site1.inp changed"}}, {A::No, {}}}},
         {"met/aermetsubmitpage.cpp, aermetjobinput.cpp: AERMET Initiate Retrieval, the job's input and its stage "
          "file cut from it",
@@ -450,7 +451,8 @@ std::vector<Row> programRows()
                       s.write("met/other.sfc", "the user's");
                   },
                   selectMetFileElsewhere),
-         {}, "The met folder holds day.sfc, day.pfl already; other runs may use it. Replace the files?",
+         {}, "The met folder holds day.sfc, day.pfl already; other runs may use it. Replace the files?\nYes copies the "
+         "files chosen over them; No keeps them and selects nothing.",
          {{A::Yes, {"met/day.pfl changed", "met/day.sfc changed"}}, {A::No, {}}}},
         {"runs/scenarioaermodbatch.cpp, runfolders.cpp: a scenario run in its worker's folder over that folder's last "
          "run",

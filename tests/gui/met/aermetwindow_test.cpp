@@ -407,7 +407,8 @@ TEST_F(AermetWindowTest, OpenExistingRunBrowsesToAStageFileAndOffersTheOtherStag
     browseTo(elsewhere + "/stage2.inp", {Prompter::Answer::No, Prompter::Answer::Yes});
     window.openrunClick();
     EXPECT_EQ(env.prompter().texts().at(3), "The job folder holds another stage2.inp already. Replace it with "
-                                                + elsewhere + "/stage2.inp?");
+                                                + elsewhere + "/stage2.inp?\nYes copies it over; No keeps the job folder's "
+                                                  "file and opens nothing.");
     EXPECT_EQ(env.prompter().defaultAnswerOf("The job folder"), Prompter::Answer::No) << "Enter keeps it";
     EXPECT_EQ(env.prompter().lastText(), "stage2.inp holds only part of an AERMET job; before it can be written:\n"
                                          "The upper air data lack their station id or start date.\n"

@@ -184,7 +184,8 @@ TEST_F(MetPageTest, SelectedSurfaceFileComesIntoTheRun)
     env.prompter().queueAnswer(Prompter::Answer::No);
     page->SelectFileClick();
     EXPECT_EQ(env.prompter().lastText(),
-              "The met folder holds day.sfc, day.pfl already; other runs may use it. Replace the files?");
+              "The met folder holds day.sfc, day.pfl already; other runs may use it. Replace the files?\nYes copies "
+              "the files chosen over them; No keeps them and selects nothing.");
     EXPECT_EQ(env.prompter().defaultAnswerOf("The met folder"), Prompter::Answer::No) << "Enter keeps them";
     EXPECT_EQ(stored(1, "SSTAT"), "94789");
 
