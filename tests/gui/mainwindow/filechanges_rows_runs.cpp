@@ -243,7 +243,7 @@ std::unique_ptr<Stage> firstStart(const std::function<void(const QString& folder
     return stage;
 }
 
-// Run 1 with a source and receptor files; rec/3dca.dca was left by a run 3 deleted since.
+// Run 1 with a source and the names of its receptor files.
 void runWithReceptorFiles(RunBase& base)
 {
     ProgramFixture::exec(base, {"INSERT INTO source (RUNID, SRCID, SRCTP) VALUES ('    1', 'STK1', 'POINT')",
@@ -302,16 +302,17 @@ std::vector<Row> runRows()
          "run's names",
          inWindow(runWithReceptorFiles,
                   [](WindowStage& s) {
+                      // Run 1's boundary file is gone; run 3's names were a deleted run's.
                       s.write("rec/1dca.dca", "1 2\r\n");
-                      s.write("rec/1bnd.bnd", "0 0\r\n1 0\r\n1 1\r\n");
                       s.write("rec/3dca.dca", "what a deleted run 3 left");
+                      s.write("rec/3bnd.bnd", "what a deleted run 3 left");
                       s.write("rec/mine.dca", "the user's receptors");
                       s.write("runs/alpha.inp", "the user's input");
                       s.selectRun(0);
                   },
                   newRunCopyingRunOne),
          {}, {},
-         {{A::Yes, {"rec/3bnd.bnd made", "rec/3dca.dca changed"}}}},
+         {{A::Yes, {"rec/3bnd.bnd deleted", "rec/3dca.dca changed"}}}},
         {"buildings/receptorpage_core.cpp: Boundary > Select Existing File over the run's boundary",
          [] {
              return std::make_unique<ReceptorFilesStage>([](ReceptorFilesStage& s) {
