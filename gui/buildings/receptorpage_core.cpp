@@ -4,6 +4,7 @@
 #include "buildings/receptorfile.h"
 #include "buildings/receptorgrids.h"
 #include "common/projectpath.h"
+#include "common/prompter.h"
 #include "common/textfilewriter.h"
 #include "projectdb/textfields.h"
 #include "projectdb/runbase.h"
@@ -40,6 +41,20 @@ bool isSameFile(const QString& first, const QString& second)
     return QFileInfo(first).canonicalFilePath() == QFileInfo(second).canonicalFilePath();
 }
 
+bool isSameContent(const QString& first, const QString& second)
+{
+    QFile one(first);
+    QFile other(second);
+    return one.open(QIODevice::ReadOnly) && other.open(QIODevice::ReadOnly) && one.readAll() == other.readAll();
+}
+
+// The picked file as the project names it, or its own path when it lies elsewhere.
+QString pickedText(const QString& projectDir, const QString& pickedPath)
+{
+    const QString relative = QDir(projectDir).relativeFilePath(pickedPath);
+    return relative.startsWith("..") ? QDir::toNativeSeparators(pickedPath) : relative;
+}
+
 } // namespace
 
 PageOutcome nameRunFile(RunBase& runbase, const QString& column, const QString& standardName,
@@ -67,8 +82,17 @@ PageOutcome selectBoundaryFile(RunBase& runbase, const QString& projectDir,
                                const QString& runId, const QString& pickedPath)
 {
     const QString target = receptorFileName(ReceptorKind::Boundary, runId);
-    if (!isSameFile(pickedPath, nativePath(projectDir, target))) {
-        if (const PageOutcome copied = copyFile(pickedPath, nativePath(projectDir, target));
+    const QString path = nativePath(projectDir, target);
+    if (!isSameFile(pickedPath, path)) {
+        // The run's boundary may be one drawn by hand: it goes only when the user says so.
+        if (QFileInfo(pickedPath).isFile() && QFileInfo::exists(path) && !isSameContent(pickedPath, path)
+            && !prompter().confirmDestructive("A boundary file for this run exists: " + shownPath(target)
+                                              + ". Do you want to overwrite it?\nYes copies "
+                                              + pickedText(projectDir, pickedPath)
+                                              + " over it; No keeps it, and the run's boundary as it is.")) {
+            return {false, {}};
+        }
+        if (const PageOutcome copied = copyFile(pickedPath, path);
             !copied.done) {
             return copied;
         }

@@ -26,7 +26,8 @@ PageOutcome copyToStandardName(const QString& projectDir, const QString& named,
                                const QString& standardName);
 
 // "Select Existing File": the picked Boundary File is copied to the run's standard name
-// (the picked file stays where it is, as it may be another run's) and BOUNDFIL names it.
+// (the picked file stays where it is, as it may be another run's) and BOUNDFIL names it. A
+// boundary of the run's own that differs is replaced only after a question; No changes nothing.
 PageOutcome selectBoundaryFile(RunBase& runbase, const QString& projectDir,
                                const QString& runId, const QString& pickedPath);
 

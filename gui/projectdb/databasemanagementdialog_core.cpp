@@ -304,7 +304,6 @@ void restoreRunBase(const QString& backupPath, const QString& openRunBasePath,
             return;
         }
     }
-    removeStaleTemporaries(target);
     const IntegrityReport report = checkIntegrity(backupPath);
     if (!report.error.isEmpty()) {
         showError(report.error);
@@ -322,9 +321,12 @@ void restoreRunBase(const QString& backupPath, const QString& openRunBasePath,
     }
     const bool targetExists = QFileInfo::exists(target);
     if (targetExists
-        && !prompter().confirmDestructive("Overwrite existing database file " + target + "?")) {
+        && !prompter().confirmDestructive("Overwrite existing database file " + target + "?\nYes replaces it by "
+                                          "the backup " + backupPath + "; No keeps it and restores nothing.")) {
         return;
     }
+    // Only once the restore is decided: a declined one leaves the folder as it was.
+    removeStaleTemporaries(target);
     DbFileResult result;
     QString error;
     const int code = targetExists ? restoreInPlace(backupPath, target, progress, error)

@@ -1034,6 +1034,11 @@ void ScenarioPage::SaveEmissionstoFile1Click()
     if (!postScenarioSources()) {
         return;
     }
+    // Without a scenario the file would have no name of its own.
+    if (currentScenarioId() == 0) {
+        prompter().message("Please select a valid scenario run first!");
+        return;
+    }
     QStringList lines;
     QString error;
     // An empty list is an empty file, which the file imports read as no emissions.

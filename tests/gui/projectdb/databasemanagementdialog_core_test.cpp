@@ -103,7 +103,8 @@ TEST(DatabaseManagementDialogCore, BackupThenRestoreRoundTripsTheRows)
     env.prompter().queueAnswer(Prompter::Answer::Yes);
     restoreRunBase(backup, env.filePath("other.s3db"));
     EXPECT_EQ(env.prompter().texts().mid(1),
-              (QStringList{"Overwrite existing database file " + base + "?",
+              (QStringList{"Overwrite existing database file " + base + "?\nYes replaces it by the backup " + backup
+                               + "; No keeps it and restores nothing.",
                            "Database has been successfully restored from " + backup}));
     EXPECT_EQ(env.prompter().defaultAnswerOf("Overwrite"), Prompter::Answer::No) << "Enter keeps it";
     EXPECT_EQ(runIds(base), "1;2;3;");
