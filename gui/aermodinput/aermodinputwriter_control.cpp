@@ -80,6 +80,7 @@ const std::pair<const char*, const char*> kSetupSubjectFields[] = {
     {"POSTFILE", "Output Specs, Postprocessor File"},
     {"MAXIFILE", "Output Specs, Maximum File"},
     {"MAXDCONT", "Output Specs, MAXDCONT"},
+    {"EVALFILE", "Output Specs, EVALFILE"},
     {"SEASONHR", "Output Specs, SEASONHR"},
     {"MAXDAILY", "Output Specs, Averaging Period 1, Maximum Daily"},
     {"MXDYBYYR", "Output Specs, Averaging Period 1, Max by Season/HR"},
@@ -178,7 +179,7 @@ bool RunInputWriter::setupLines()
         return true;
     }
     bool isTaken = true;
-    for (const SetupFinding& finding : setupFindings(lines, ModelVersionOf(cotab.text("MODEL")))) {
+    for (const SetupFinding& finding : setupFindings(lines + includedLines, ModelVersionOf(cotab.text("MODEL")))) {
         const QString field = setupSubjectField(finding.subject);
         if (!finding.isFatal) {
             leaveOut(field, finding.text);
