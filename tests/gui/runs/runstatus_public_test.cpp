@@ -745,6 +745,40 @@ const Row kRows[] = {
          d.setStack("URBAN", 1);
      },
      nullptr, nullptr, "   URBANOPT  "},
+    {"an urban area named in two words", [](AertestRun& d) {
+         d.setRun({{"MODELOURBAN", 1}, {"POPULATION", 100000}, {"URBNAME", "NEW YORK"}});
+         d.setStack("URBAN", 1);
+     },
+     "Control Specs, Run Options, Urban Name (run 2): 'NEW YORK' is more than one word", nullptr, nullptr},
+    {"Wet Dplt without deposition data", [](AertestRun& d) { d.setRun({{"MODELOWETDPLT", 1}}); },
+     "Particle or gas deposition data are missing for source: STACK1", nullptr, nullptr},
+    {"a source at flat terrain in a FLAT run", [](AertestRun& d) { d.setStack("FLATSRC", 1); }, nullptr, nullptr,
+     "   LOCATION STACK1       POINT           0.00      0.00      0.00"},
+    {"TTRM2 alone", [](AertestRun& d) {
+         d.setRun(kOzone);
+         d.setRun({{"MODELOTTRM2", 1}, {"MODELOALPHA", 1}});
+     },
+     "Control Specs, Run Options, TTRM2 (run 2): TTRM2 goes with OLM or PVMRM", nullptr, nullptr},
+    {"TTRM2 with ARM2", [](AertestRun& d) {
+         d.setRun(kOzone);
+         d.setRun({{"MODELOARM2", 1}, {"MODELOTTRM2", 1}, {"MODELOALPHA", 1}});
+     },
+     "Control Specs, Run Options, TTRM2 (run 2): TTRM2 goes with OLM or PVMRM", nullptr, nullptr},
+    {"TTRM2 with PVMRM", [](AertestRun& d) {
+         d.setRun(kOzone);
+         d.setRun({{"MODELOPVMRM", 1}, {"MODELOTTRM2", 1}, {"MODELOALPHA", 1}});
+     },
+     nullptr, nullptr, "   MODELOPT CONC ALPHA FLAT PVMRM TTRM2 "},
+    {"an AERMAP receptor file as the regulatory file", [](AertestRun& d) {
+         d.setRun({{"RGRIDFIL", "rec\\reg.rou"}});
+         d.run.writeFile("rec/reg.rou", "** AERMAP receptors\r\nRE DISCCART     100.0     200.0       0.0       0.0\r\n");
+     },
+     nullptr, nullptr, "   INCLUDED rec/reg.rou"},
+    {"hourly emissions of every source", [](AertestRun& d) {
+         hourlyEmissions(d, {"STACK1"});
+         d.setRun({{"HOUREMISSRC", QVariant()}});
+     },
+     nullptr, nullptr, "   HOUREMIS met/hourly.dat ALL"},
     {"an urban run without its population", [](AertestRun& d) { d.setRun({{"MODELOURBAN", 1}}); d.setStack("URBAN", 1); },
      "Urban population not specified", nullptr, nullptr},
     {"a profile base height", [](AertestRun& d) { d.setRun({{"ANEMHGT", 250}}); }, nullptr, nullptr,
