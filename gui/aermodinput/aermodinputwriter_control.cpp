@@ -80,6 +80,7 @@ const std::pair<const char*, const char*> kSetupSubjectFields[] = {
     {"POSTFILE", "Output Specs, Postprocessor File"},
     {"MAXIFILE", "Output Specs, Maximum File"},
     {"MAXDCONT", "Output Specs, MAXDCONT"},
+    {"EVALFILE", "Output Specs, EVALFILE"},
     {"SEASONHR", "Output Specs, SEASONHR"},
     {"MAXDAILY", "Output Specs, Averaging Period 1, Maximum Daily"},
     {"MXDYBYYR", "Output Specs, Averaging Period 1, Max by Season/HR"},
@@ -178,7 +179,7 @@ bool RunInputWriter::setupLines()
         return true;
     }
     bool isTaken = true;
-    for (const SetupFinding& finding : setupFindings(lines, ModelVersionOf(cotab.text("MODEL")))) {
+    for (const SetupFinding& finding : setupFindings(lines + includedLines, ModelVersionOf(cotab.text("MODEL")))) {
         const QString field = setupSubjectField(finding.subject);
         if (!finding.isFatal) {
             leaveOut(field, finding.text);
@@ -303,6 +304,12 @@ bool RunInputWriter::urbanOptionLine()
     if (const QString refusal = numberRefusal(cotab.value("URBROUGHNESS")); hasRoughness && !refusal.isEmpty()) {
         return failValue("Control Specs, Run Options, Roughness", refusal);
     }
+    // AERMOD reads the name as one field: a second word would be read as the roughness.
+    if (TrimBlanks(cotab.text("URBNAME")).contains(' ')) {
+        return failValue("Control Specs, Run Options, Urban Name",
+                         "'" + TrimBlanks(cotab.text("URBNAME")) + "' is more than one word, and AERMOD's URBANOPT "
+                         "reads the word after the first as the roughness: join the words (NEW_YORK)");
+    }
     QString line = "   URBANOPT  " + ExponentWithPoint(cotab.text("POPULATION"));
     if (!cotab.text("URBNAME").isEmpty()) {
         line += ' ' + cotab.text("URBNAME");
@@ -395,6 +402,15 @@ bool RunInputWriter::no2OptionLines()
 {
     const int olmCount = int(ozoneMethods().size());
     const int armCount = int(cotab.bit("MODELOARM")) + int(cotab.bit("MODELOARM2"));
+    // AERMOD's TTRM2 converts by ozone and the sources' NO2 ratios, which the input gives
+    // beside OLM or PVMRM alone: without them AERMOD stops (E283, E336).
+    const bool hasTtrm2Partner = cotab.bit("MODELOOLM") || cotab.bit("MODELOPVMRM");
+    if (cotab.bit("MODELOTTRM2") && !hasTtrm2Partner
+        && !goesOn(failValue("Control Specs, Run Options, TTRM2",
+                             "TTRM2 goes with OLM or PVMRM, whose ozone and NO2 ratios it reads, and AERMOD stops "
+                             "without them: tick OLM or PVMRM with it"))) {
+        return false;
+    }
     if (olmCount + armCount >= 2) {
         return stop("Only one NO2 option is allowed for the run",
                     "Control Specs, Run Options, PVMRM, OLM, ARM, ARM2");

@@ -81,6 +81,7 @@ bool RunInputWriter::receptorPathway()
         }
         if (receptors.first().contains("AERMAP")) {
             lines << "   INCLUDED " + keywordPath("rec/" + fileNamePart(existingPath(cotab.text("RGRIDFIL")))) << " ";
+            includedLines << receptors;
         } else {
             discreteReceptorLines(receptors, "   DISCCART ");
         }
@@ -226,6 +227,7 @@ bool RunInputWriter::includeFileLines()
     const QString found = existingFileText(stored);
     if (included.first().contains("AERMAP") || isReceptorStatement(included.first())) {
         lines << "   INCLUDED " + keywordPath(found);
+        includedLines << included;
         return true;
     }
     const QString name = includeName(found);

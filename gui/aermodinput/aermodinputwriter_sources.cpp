@@ -557,7 +557,10 @@ bool RunInputWriter::sourceBlock(const QString& type, const SourceRecord& source
         return false;
     }
     if (hasGeometry(type, source)) {
-        lines << SourceLocationLine(id, type, source);
+        // AERMOD reads FLAT for an elevation only beside ELEV: in a FLAT run every source is flat.
+        SourceRecord located = source;
+        located.FLATSRC = located.FLATSRC && cotab.text("TERRHGTS") == "ELEV";
+        lines << SourceLocationLine(id, type, located);
     }
     if (!goesOnWith(parameterLines(type, source)) || !goesOnWith(emissionFactorLines(source))) {
         return false;

@@ -181,6 +181,7 @@ private:
     RunInputTables tables;
     RowValues cotab;
     QStringList lines;
+    QStringList includedLines; // of the receptor files the lines include, as AERMOD's setup reads them
     bool isParticulate = false;
     bool isUpdateMode = false;
     bool isAlphaAdded = false; // the lines need ALPHA, which the run's options leave out

@@ -74,9 +74,14 @@ struct WrittenInput
     explicit WrittenInput(const QStringList& lines)
     {
         for (const QString& line : lines) {
-            const QStringList fields = line.simplified().split(' ', Qt::SkipEmptyParts);
+            QStringList fields = line.simplified().split(' ', Qt::SkipEmptyParts);
             if (fields.isEmpty() || line.startsWith("**")) {
                 continue;
+            }
+            // A line may name its pathway first ("RE EVALCART ...").
+            static const QStringList kPathways = {"CO", "SO", "RE", "ME", "OU"};
+            if (fields.size() > 1 && kPathways.contains(fields.first().toUpper())) {
+                fields.removeFirst();
             }
             const QString keyword = fields.first().toUpper();
             const QStringList rest = fields.mid(1);
@@ -142,6 +147,11 @@ public:
 
 void optionFindings(const WrittenInput& input, int version, Findings& findings)
 {
+    QStringList conflicts = {"BETA",      "SCIM", "AREADPLT", "PSDCREDIT", "FASTAREA", "FASTALL",
+                             "NOURBTRAN", "TTRM2", "HBP",     "AREAMNDR"};
+    if (version < kGrsmRegulatoryVersion) {
+        conflicts << "GRSM";
+    }
     QStringList written = input.options.values();
     written.sort();
     for (const QString& option : written) {
@@ -151,10 +161,6 @@ void optionFindings(const WrittenInput& input, int version, Findings& findings)
         }
     }
     if (input.isDefault()) {
-        QStringList conflicts = {"BETA", "SCIM", "AREADPLT", "PSDCREDIT", "FASTAREA", "FASTALL", "NOURBTRAN", "TTRM2", "HBP"};
-        if (version < kGrsmRegulatoryVersion) {
-            conflicts << "GRSM";
-        }
         for (const QString& option : conflicts) {
             if (input.options.contains(option)) {
                 findings.fatal(option, "AERMOD's regulatory default option (Default) takes no " + option
@@ -169,7 +175,9 @@ void optionFindings(const WrittenInput& input, int version, Findings& findings)
             }
         }
     }
-    QStringList needAlpha = {"TTRM", "TTRM2"};
+    // The option words an imported MODELOPT line kept (AREAMNDR, RLINEFDH, HBP, LOW_WIND) need
+    // ALPHA as well.
+    QStringList needAlpha = {"TTRM", "TTRM2", "AREAMNDR", "RLINEFDH", "HBP", "LOW_WIND"};
     if (version >= kPsdCreditAlphaVersion || version == 0) {
         needAlpha << "PSDCREDIT";
     }
@@ -177,9 +185,10 @@ void optionFindings(const WrittenInput& input, int version, Findings& findings)
         needAlpha << "GRSM";
     }
     for (const QString& option : needAlpha) {
-        const bool isRefusedByDefault = input.isDefault() && option != "TTRM";
+        const bool isRefusedByDefault = input.isDefault() && conflicts.contains(option);
         if (input.options.contains(option) && !input.isAlpha() && !isRefusedByDefault) {
-            findings.fatal(option, option + " is an ALPHA option of AERMOD, which stops at it without ALPHA (E198)");
+            const QString code = option == "AREAMNDR" ? "E139" : option == "LOW_WIND" ? "E133" : "E198";
+            findings.fatal(option, option + " is an ALPHA option of AERMOD, which stops at it without ALPHA (" + code + ")");
         }
     }
     if (input.has("GRSM") && version >= kGrsmBetaVersion && version < kGrsmRegulatoryVersion && !input.isBeta()
@@ -215,6 +224,11 @@ void no2Findings(const WrittenInput& input, Findings& findings)
                                             + " only with PVMRM, OLM, GRSM or TTRM, and stops without one (E600)");
             }
         }
+    }
+    if (input.has("NOMINO3") && !(input.has("OLM") || input.has("PVMRM") || input.has("GRSM") || input.has("TTRM")
+                                  || input.has("TTRM2"))) {
+        findings.fatal("NOMINO3", "AERMOD takes NOMINO3 only with OLM, PVMRM, GRSM or TTRM, and stops without one "
+                                  "(E621)");
     }
     if (input.hasKeyword("NO2EQUIL") && !(input.has("PVMRM") || input.has("OLM") || input.has("TTRM") || input.has("TTRM2"))) {
         findings.fatal("NO2EQUIL", "AERMOD takes NO2EQUIL only with PVMRM, OLM or TTRM, and stops without one (E142)");
@@ -258,6 +272,9 @@ void keywordFindings(const WrittenInput& input, Findings& findings)
     }
     if (input.hasKeyword("URBANSRC") && !input.hasKeyword("URBANOPT")) {
         findings.fatal("URBANSRC", "AERMOD takes URBANSRC only with URBANOPT, and stops without it (E130)");
+    }
+    if (input.hasKeyword("EVALFILE") && !input.hasKeyword("EVALCART")) {
+        findings.fatal("EVALFILE", "AERMOD takes EVALFILE only with EVALCART receptors, and stops without them (E256)");
     }
     if (input.hasKeyword("PSDGROUP") && !input.has("PSDCREDIT")) {
         findings.fatal("PSDGROUP", "AERMOD takes PSDGROUP only with PSDCREDIT, and stops without it (E146)");
@@ -358,6 +375,16 @@ void averagingFindings(const WrittenInput& input, Findings& findings)
                                         + " only for the 1-hour NO2 or SO2 standard: one short-term average, of 1 "
                                           "hour, without NOCHKD, WARNCHKD or a NAAQS Method, else it stops (E162)");
         }
+    }
+    // MAXDCONT goes also with PM2.5's processing of the 24-hour average.
+    const bool isPm25Processing = isPm25 && input.pollutant.size() == 1 && !input.has("NOCHKD")
+        && !input.has("WARNCHKD") && std::any_of(input.averages.begin(), input.averages.end(), [](const QString& period) {
+               return isShortTermAverage(period) && averageHours(period) == 24;
+           });
+    if (input.hasKeyword("MAXDCONT") && !isNaaqsHourProcessing(input) && !isPm25Processing) {
+        findings.fatal("MAXDCONT", "AERMOD writes MAXDCONT only for the 1-hour NO2 or SO2 standard (one short-term "
+                                   "average, of 1 hour) or the 24-hour PM2.5 one, without NOCHKD, WARNCHKD or a NAAQS "
+                                   "Method, else it stops (E163)");
     }
 }
 

@@ -193,6 +193,57 @@ void buoyantLine(AertestRun& deck, const QVariant& group)
                                         {"BLPGRP", group}});
 }
 
+// STACK1's emission factors of the variation given: its single factors, or its days of
+// packed hourly factors (rows of 24 a day).
+void emissionFactors(AertestRun& deck, const char* qualifier, int singles, int days = 0, int rows = 0)
+{
+    deck.setStack("QFLAG", qualifier);
+    Columns factors = {{"RUNSRCID", deck.run.sourceValue("STACK1", "RUNSRCID")}};
+    for (int n = 1; n <= singles; ++n) {
+        factors.push_back({"QFACT" + QString::number(n), 0.5});
+    }
+    for (int day = 1; day <= days; ++day) {
+        factors.push_back({"QT" + QString::number(day), QString(" 50").repeated(rows * 24)});
+    }
+    deck.run.insert("srchour", factors);
+}
+
+// STACK1's rates from an hourly emission file of its first hour, the records of the ids given.
+void hourlyEmissions(AertestRun& deck, const QStringList& recordIds)
+{
+    deck.setRun({{"INCHRLY", 1}, {"HOUREMISSRC", "STACK1"}, {"HOUREMISFL", "met\\hourly.dat"}});
+    QByteArray records;
+    for (const QString& id : recordIds) {
+        records += "SO HOUREMIS 88 03 01 01 " + id.toLatin1() + "  500.0  425.0  15.0\r\n";
+    }
+    deck.run.writeFile("met/hourly.dat", records);
+}
+
+// A line imported with the deck and kept as it was written.
+void keptLine(AertestRun& deck, const char* pathway, const char* keyword, const char* params)
+{
+    deck.run.insert("keyline", {{"RUNID", kRunId}, {"PATHWAY", pathway}, {"KEYWORD", keyword}, {"PARAMS", params}});
+}
+
+// SO2 of the 1-hour average alone, as AERMOD's daily maximum files need.
+void hourAlone(AertestRun& deck)
+{
+    deck.setRun({{"AVERTIME2", QVariant()}, {"AVERTIME3", QVariant()}});
+    EXPECT_EQ(clearFurtherPeriods(deck.run.runbase->database(), kRunId), "");
+}
+
+void particles(AertestRun& deck)
+{
+    deck.run.insert("srcdeps", {{"RUNSRCID", deck.run.sourceValue("STACK1", "RUNSRCID")}, {"PDIAM", 1}, {"PMASSF", 1},
+                                {"PDENS", 1}, {"PSCAVL", 0.0002}, {"PSCAVI", 0.00005}});
+}
+
+void areaSource(AertestRun& deck)
+{
+    deck.addSource("AREA1", "AREA", {{"XS", 100}, {"YS", 100}, {"ZS", 0}, {"HT", 2}, {"AEMISS", 0.001}, {"XLEN", 20},
+                                     {"YLEN", 20}, {"SZINIT", 1}, {"ROTATION", 0}, {"MEMISS", 0.4}});
+}
+
 // OLM with an equilibrium ratio and STACK1's own NO2 ratio.
 void olmRatios(AertestRun& deck)
 {
@@ -593,6 +644,192 @@ const Row kRows[] = {
                                   {"PDENS", 1}, {"PSCAVL", 0.0002}, {"PSCAVI", 0.00005}});
      },
      nullptr, nullptr, "   PARTDIAM STACK1"},
+
+    // Source types, options and keywords of their own.
+    {"an open pit", [](AertestRun& d) {
+         d.addSource("PIT1", "OPENPIT", {{"XS", 100}, {"YS", 100}, {"ZS", 0}, {"HT", 5}, {"AEMISS", 0.0001}, {"XLEN", 50},
+                                         {"YLEN", 50}, {"PITVOL", 50000}, {"ROTATION", 0}, {"MEMISS", 0.25}});
+     },
+     nullptr, nullptr, "   LOCATION PIT1         OPENPIT"},
+    {"an open pit releasing above its depth", [](AertestRun& d) {
+         d.addSource("PIT1", "OPENPIT", {{"XS", 100}, {"YS", 100}, {"ZS", 0}, {"HT", 30}, {"AEMISS", 0.0001}, {"XLEN", 50},
+                                         {"YLEN", 50}, {"PITVOL", 50000}, {"ROTATION", 0}, {"MEMISS", 0.25}});
+     },
+     "Sources, PIT1, Height (m) (run 2): '30' is above the pit's effective depth", nullptr, nullptr},
+    {"an open pit of no volume", [](AertestRun& d) {
+         d.addSource("PIT1", "OPENPIT", {{"XS", 100}, {"YS", 100}, {"ZS", 0}, {"HT", 5}, {"AEMISS", 0.0001}, {"XLEN", 50},
+                                         {"YLEN", 50}, {"PITVOL", 0}, {"ROTATION", 0}, {"MEMISS", 0.25}});
+     },
+     "Sources, PIT1, Pit Volume (m3) (run 2)", nullptr, nullptr},
+    {"a line source", [](AertestRun& d) {
+         d.addSource("LINE1", "LINE", {{"XS", 0}, {"YS", 200}, {"ZS", 0}, {"HT", 2}, {"AEMISS", 0.001}, {"XLEN", 200},
+                                       {"YLEN", 200}, {"STVEL", 10}, {"SZINIT", 1}, {"MEMISS", 2}});
+     },
+     nullptr, nullptr, "   LOCATION LINE1        LINE"},
+    {"a capped stack", [](AertestRun& d) { d.setStack("SRCTP", "POINTCAP"); }, nullptr, nullptr,
+     "   LOCATION STACK1       POINTCAP"},
+    {"a horizontal stack", [](AertestRun& d) { d.setStack("SRCTP", "POINTHOR"); }, nullptr, nullptr,
+     "   LOCATION STACK1       POINTHOR"},
+    {"hourly emissions", [](AertestRun& d) { hourlyEmissions(d, {"STACK1"}); }, nullptr, nullptr,
+     "   HOUREMIS met/hourly.dat STACK1"},
+    {"hourly emissions of another source",
+     [](AertestRun& d) { hourlyEmissions(d, {"STACK9"}); },
+     "Sources, STACK1, Hourly Emission File (run 2): the hourly emission file met/hourly.dat holds no rates for STACK1",
+     nullptr, nullptr},
+    {"a source at flat terrain in an ELEV run", [](AertestRun& d) {
+         d.setRun({{"TERRHGTS", "ELEV"}});
+         d.setStack("FLATSRC", 1);
+     },
+     nullptr, nullptr, "   MODELOPT CONC ELEV FLAT "},
+    {"AREAMNDR with ALPHA", [](AertestRun& d) {
+         d.setRun({{"MODELOMORE", "AREAMNDR"}, {"MODELOALPHA", 1}});
+         areaSource(d);
+     },
+     nullptr, nullptr, "   MODELOPT CONC ALPHA FLAT AREAMNDR "},
+    {"AREAMNDR without ALPHA", [](AertestRun& d) { d.setRun({{"MODELOMORE", "AREAMNDR"}}); },
+     "Control Specs, Run Options, AREAMNDR (run 2): AREAMNDR is an ALPHA option", nullptr, nullptr},
+    {"AREAMNDR with Default", [](AertestRun& d) { d.setRun({{"MODELOMORE", "AREAMNDR"}, {"MODELODFAULT", 1}}); },
+     "Control Specs, Run Options, AREAMNDR (run 2): AERMOD's regulatory default option (Default) takes no AREAMNDR",
+     nullptr, nullptr},
+    {"the option word LOW_WIND without ALPHA", [](AertestRun& d) { d.setRun({{"MODELOMORE", "LOW_WIND"}}); },
+     "Control Specs, Advanced Options, LOW_WIND (run 2): LOW_WIND is an ALPHA option", nullptr, nullptr},
+    {"HBP without ALPHA", [](AertestRun& d) { d.setRun({{"MODELOMORE", "HBP"}}); },
+     "Control Specs, Run Options, HBP (run 2): HBP is an ALPHA option", nullptr, nullptr},
+    {"RLINEFDH with Default", [](AertestRun& d) { d.setRun({{"MODELOMORE", "RLINEFDH"}, {"MODELODFAULT", 1}}); },
+     "Control Specs, Run Options, RLINEFDH (run 2): RLINEFDH is an ALPHA option", nullptr, nullptr},
+    {"NOMINO3 without an NO2 method", [](AertestRun& d) { d.setRun({{"MODELOMORE", "NOMINO3"}}); },
+     "Control Specs, Run Options, NOMINO3 (run 2): AERMOD takes NOMINO3 only with", nullptr, nullptr},
+    {"NOMINO3 with OLM", [](AertestRun& d) {
+         d.setRun(kOzone);
+         d.setRun({{"MODELOOLM", 1}, {"MODELOMORE", "NOMINO3"}});
+     },
+     nullptr, nullptr, "   MODELOPT CONC FLAT OLM NOMINO3 "},
+    {"LOWWIND2 on a 24142 run", [](AertestRun& d) { d.setRun({{"MODELOLOWWIND2", 1}, {"MODELOALPHA", 1}}); },
+     "Control Specs, Run Options, LOWWIND2 (run 2): the AERMOD of model version 24142 takes no MODELOPT option "
+     "LOWWIND2", nullptr, nullptr},
+    {"LOWWIND3 on a 24142 run", [](AertestRun& d) { d.setRun({{"MODELOLOWWIND3", 1}, {"MODELOALPHA", 1}}); },
+     "Control Specs, Run Options, LOWWIND3 (run 2): the AERMOD of model version 24142 takes no MODELOPT option "
+     "LOWWIND3", nullptr, nullptr},
+    {"TTRM2 with OLM", [](AertestRun& d) {
+         d.setRun(kOzone);
+         d.setRun({{"MODELOOLM", 1}, {"MODELOTTRM2", 1}, {"MODELOALPHA", 1}});
+     },
+     nullptr, nullptr, "   MODELOPT CONC ALPHA FLAT OLM TTRM2 "},
+    {"TTRM2 without ALPHA", [](AertestRun& d) { d.setRun(kOzone); d.setRun({{"MODELOOLM", 1}, {"MODELOTTRM2", 1}}); },
+     "Control Specs, Run Options, TTRM2 (run 2): TTRM2 is an ALPHA option", nullptr, nullptr},
+    {"a regulatory receptor file", [](AertestRun& d) {
+         d.setRun({{"RGRIDFIL", "rec\\reg.dca"}});
+         d.run.writeFile("rec/reg.dca", receptorLines({{100, 200}, {-150, 250}}));
+     },
+     nullptr, nullptr, "   DISCCART "},
+    {"wet depletion with particles", [](AertestRun& d) { d.setRun({{"MODELOWETDPLT", 1}}); particles(d); }, nullptr,
+     nullptr, "   MODELOPT CONC WETDPLT FLAT "},
+    {"no wet depletion with particles", [](AertestRun& d) { d.setRun({{"MODELONOWETDPLT", 1}}); particles(d); }, nullptr,
+     nullptr, "   MODELOPT CONC NOWETDPLT FLAT "},
+    {"Wet Dplt with No Wet Dplt", [](AertestRun& d) { d.setRun({{"MODELOWETDPLT", 1}, {"MODELONOWETDPLT", 1}}); particles(d); },
+     "Control Specs, Run Options, No Wet Dplt (run 2)", nullptr, nullptr},
+    {"an unformatted post file of the 8-hour average",
+     [](AertestRun& d) { d.setRun({{"PSTFL3NAM", "runs\\two.pst"}, {"PSTFL3FST", "UNFORM"}}); }, nullptr, nullptr,
+     "   POSTFILE 8  ALL  UNFORM runs/two.pst"},
+    {"a receptor table of the 3-hour average",
+     [](AertestRun& d) { d.setRun({{"RECT21", "1ST"}, {"RECT22", "2ND"}, {"RECT23", "5TH"}}); }, nullptr, nullptr,
+     "   RECTABLE 3 1ST 2ND 5TH"},
+    {"a table of the highest values", [](AertestRun& d) { d.setRun({{"MAXT2", 20}}); }, nullptr, nullptr,
+     "   MAXTABLE 3     20"},
+    {"a summary file", [](AertestRun& d) { d.setRun({{"SUMMFIL", "runs\\two.sum"}}); }, nullptr, nullptr,
+     "   SUMMFILE runs/two.sum"},
+    {"an error file", [](AertestRun& d) { d.setRun({{"ERRORFIL", "runs\\two.err"}}); }, nullptr, nullptr,
+     "   ERRORFIL runs/two.err"},
+    {"an urban area with its name and roughness", [](AertestRun& d) {
+         d.setRun({{"MODELOURBAN", 1}, {"POPULATION", 100000}, {"URBNAME", "ALBANY"}, {"URBROUGHNESS", 1.5}});
+         d.setStack("URBAN", 1);
+     },
+     nullptr, nullptr, "   URBANOPT  "},
+    {"an urban area named in two words", [](AertestRun& d) {
+         d.setRun({{"MODELOURBAN", 1}, {"POPULATION", 100000}, {"URBNAME", "NEW YORK"}});
+         d.setStack("URBAN", 1);
+     },
+     "Control Specs, Run Options, Urban Name (run 2): 'NEW YORK' is more than one word", nullptr, nullptr},
+    {"Wet Dplt without deposition data", [](AertestRun& d) { d.setRun({{"MODELOWETDPLT", 1}}); },
+     "Particle or gas deposition data are missing for source: STACK1", nullptr, nullptr},
+    {"a source at flat terrain in a FLAT run", [](AertestRun& d) { d.setStack("FLATSRC", 1); }, nullptr, nullptr,
+     "   LOCATION STACK1       POINT           0.00      0.00      0.00"},
+    {"TTRM2 alone", [](AertestRun& d) {
+         d.setRun(kOzone);
+         d.setRun({{"MODELOTTRM2", 1}, {"MODELOALPHA", 1}});
+     },
+     "Control Specs, Run Options, TTRM2 (run 2): TTRM2 goes with OLM or PVMRM", nullptr, nullptr},
+    {"TTRM2 with ARM2", [](AertestRun& d) {
+         d.setRun(kOzone);
+         d.setRun({{"MODELOARM2", 1}, {"MODELOTTRM2", 1}, {"MODELOALPHA", 1}});
+     },
+     "Control Specs, Run Options, TTRM2 (run 2): TTRM2 goes with OLM or PVMRM", nullptr, nullptr},
+    {"TTRM2 with PVMRM", [](AertestRun& d) {
+         d.setRun(kOzone);
+         d.setRun({{"MODELOPVMRM", 1}, {"MODELOTTRM2", 1}, {"MODELOALPHA", 1}});
+     },
+     nullptr, nullptr, "   MODELOPT CONC ALPHA FLAT PVMRM TTRM2 "},
+    {"an AERMAP receptor file as the regulatory file", [](AertestRun& d) {
+         d.setRun({{"RGRIDFIL", "rec\\reg.rou"}});
+         d.run.writeFile("rec/reg.rou", "** AERMAP receptors\r\nRE DISCCART     100.0     200.0       0.0       0.0\r\n");
+     },
+     nullptr, nullptr, "   INCLUDED rec/reg.rou"},
+    {"hourly emissions of every source", [](AertestRun& d) {
+         hourlyEmissions(d, {"STACK1"});
+         d.setRun({{"HOUREMISSRC", QVariant()}});
+     },
+     nullptr, nullptr, "   HOUREMIS met/hourly.dat ALL"},
+    {"an urban run without its population", [](AertestRun& d) { d.setRun({{"MODELOURBAN", 1}}); d.setStack("URBAN", 1); },
+     "Urban population not specified", nullptr, nullptr},
+    {"a profile base height", [](AertestRun& d) { d.setRun({{"ANEMHGT", 250}}); }, nullptr, nullptr,
+     "   PROFBASE  250.0"},
+    {"gas deposition's seasons", [](AertestRun& d) {
+         d.setRun({{"MODELODDEP", 1}});
+         d.run.insert("depos", gasDepositionRow(kRunId));
+     },
+     nullptr, nullptr, "   GDSEASON 1 1 1 1 1 1 1 1 1 1 1 1"},
+    {"gas deposition's land use", [](AertestRun& d) {
+         d.setRun({{"MODELODDEP", 1}});
+         d.run.insert("depos", gasDepositionRow(kRunId));
+     },
+     nullptr, nullptr, "   GDLANUSE 2 2 2"},
+    {"a kept MAXDCONT line with the 1-hour average alone", [](AertestRun& d) {
+         hourAlone(d);
+         keptLine(d, "OU", "MAXDCONT", "ALL 1 3");
+     },
+     nullptr, nullptr, "   MAXDCONT ALL 1 3 "},
+    {"a kept MAXDCONT line with five averaging periods", [](AertestRun& d) { keptLine(d, "OU", "MAXDCONT", "ALL 1 3"); },
+     "Output Specs, MAXDCONT (run 2): AERMOD writes MAXDCONT only for the 1-hour NO2 or SO2 standard", nullptr,
+     nullptr},
+    {"a kept EVALFILE line without EVALCART receptors", [](AertestRun& d) { keptLine(d, "OU", "EVALFILE", "STACK1"); },
+     "Output Specs, EVALFILE (run 2): AERMOD takes EVALFILE only with EVALCART receptors", nullptr, nullptr},
+    {"a kept EVALFILE line with the EVALCART receptors of an included file", [](AertestRun& d) {
+         keptLine(d, "OU", "EVALFILE", "STACK1");
+         d.setRun({{"INCLUDE", "rec\\eval.inc"}});
+         d.run.writeFile("rec/eval.inc", "RE EVALCART     100.0     200.0       0.0       0.0       0.0  ARC1\r\n");
+     },
+     nullptr, nullptr, "   EVALFILE STACK1 "},
+    {"a kept MAXDCONT line of PM2.5's 24-hour average", [](AertestRun& d) {
+         d.setRun({{"POLLUTID", "PM25"}, {"AVERTIME1", "24"}, {"AVERTIME2", QVariant()}, {"AVERTIME3", QVariant()}});
+         EXPECT_EQ(clearFurtherPeriods(d.run.runbase->database(), kRunId), "");
+         keptLine(d, "OU", "MAXDCONT", "ALL 1 3");
+     },
+     nullptr, nullptr, "   MAXDCONT ALL 1 3 "},
+    {"monthly emission factors", [](AertestRun& d) { emissionFactors(d, "MONTH", 12); }, nullptr, nullptr,
+     "   EMISFACT STACK1       MONTH "},
+    {"emission factors by wind speed", [](AertestRun& d) { emissionFactors(d, "WSPEED", 6); }, nullptr, nullptr,
+     "   EMISFACT STACK1       WSPEED "},
+    {"emission factors by hour of day", [](AertestRun& d) { emissionFactors(d, "HROFDY", 24); }, nullptr, nullptr,
+     "   EMISFACT STACK1       HROFDY "},
+    {"emission factors by season and hour", [](AertestRun& d) { emissionFactors(d, "SEASHR", 96); }, nullptr, nullptr,
+     "   EMISFACT STACK1       SEASHR "},
+    {"emission factors by hour of each day of the week", [](AertestRun& d) { emissionFactors(d, "HRDOW7", 0, 7, 1); },
+     nullptr, nullptr, "   EMISFACT STACK1       HRDOW7 "},
+    {"emission factors by month, hour and day of the week",
+     [](AertestRun& d) { emissionFactors(d, "MHRDOW7", 0, 7, 12); }, nullptr, nullptr,
+     "   EMISFACT STACK1       MHRDOW7 "},
+    {"emission factors by season, hour and weekday", [](AertestRun& d) { emissionFactors(d, "SHRDOW", 0, 3, 4); },
+     nullptr, nullptr, "   EMISFACT STACK1       SHRDOW "},
 };
 
 } // namespace
