@@ -316,6 +316,18 @@ std::vector<Row> saveRows()
         {"facility/facilitymap.cpp: Facility Mapping, the plant's map P1.kml made where none is",
          [] { return std::make_unique<FacilityMapStage>(); }, {A::No}, {},
          {{A::Yes, {"P1.kml made"}}}},
+        {"scenarios/analysisemissioneditor.cpp: the analysis's emissions editor's Save, over the list the user picks",
+         inFolder({{"sruns/emiss.dat", "   1\r\nSTK1              2.000000000\r\n"},
+                   {"sruns/mine.dat", "the user's earlier list"},
+                   {"sruns/emiss_bk.dat", "an older list"}},
+                  [](SaveStage& stage) {
+                      AnalysisEmissionEditor editor(stage.folder(), nullptr);
+                      editor.FormActivate();
+                      stage.env.prompter().queueFiles({stage.folder() + "/sruns/mine.dat"});
+                      editor.bSaveClick();
+                  }),
+         {}, {},
+         {{A::Yes, {"sruns/mine.dat changed"}}}},
     };
 }
 
