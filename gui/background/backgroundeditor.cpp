@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -385,6 +386,12 @@ void BackgroundEditor::bexportClick()
 {
     const QString name =
         backgroundGridFileName(state.currentRunId, activePage().page, sectorNumber);
+    // An earlier export may be one the user edited to import again: replaced only on a Yes.
+    if (QFileInfo::exists(QDir(state.projectDir).filePath(name))
+        && !prompter().confirmDestructive(name + " exists already.\nOverwrite it?\nYes replaces it by this sheet's "
+                                          "values; No keeps it and exports nothing.")) {
+        return;
+    }
     const WriteResult written = saveGridCsv(QDir(state.projectDir).filePath(name), gridOf(*activeGrid()));
     if (!written.ok) {
         prompter().message(written.error, Prompter::Icon::Error);

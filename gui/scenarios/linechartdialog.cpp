@@ -109,6 +109,11 @@ void LineChartDialog::Save1Click()
     // Only a name: the picture stays in its folder.
     const QString path = QDir(pictureFolder).filePath(QFileInfo(typed).fileName());
     QDir().mkpath(pictureFolder);
+    if (QFileInfo::exists(path)
+        && !prompter().confirmDestructive(QDir::toNativeSeparators(path) + " exists already.\nOverwrite it?\nYes "
+                                          "replaces it by this chart; No keeps it and saves nothing.")) {
+        return;
+    }
     // Drawn in memory and written whole: a full disk leaves an earlier picture as it was.
     QBuffer bitmap;
     bitmap.open(QIODevice::WriteOnly);

@@ -170,6 +170,12 @@ void RankedMaximaDialog::bexportClick()
     const int page = pages->currentIndex();
     const QString path =
         QDir(projectDir).filePath("sruns/" + fileNamePart(runFile) + QString::fromLatin1(endings[page]));
+    const QString shown = "sruns/" + QFileInfo(path).fileName();
+    if (QFileInfo::exists(path)
+        && !prompter().confirmDestructive(shown + " exists already.\nOverwrite it?\nYes replaces it by this "
+                                          "table; No keeps it and exports nothing.")) {
+        return;
+    }
     const WriteResult written = writeTextFile(path, csvLines(tableOf(grids[page])), LineEnd::CrLf);
     prompter().message(written.ok ? QDir::toNativeSeparators(path) + " has been created" : written.error);
 }

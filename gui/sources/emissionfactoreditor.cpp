@@ -17,6 +17,7 @@
 #include "projectdb/tablecursor.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -347,6 +348,12 @@ void EmissionFactorEditor::bexportClick()
         return;
     }
     const QString name = factorCsvName(pageHost()->state().currentRunId, activePageName());
+    // An earlier export may be one the user edited to import again: replaced only on a Yes.
+    if (QFileInfo::exists(QDir(pageHost()->state().projectDir).filePath(name))
+        && !prompter().confirmDestructive(name + " exists already.\nOverwrite it?\nYes replaces it by this sheet's "
+                                          "factors; No keeps it and exports nothing.")) {
+        return;
+    }
     const WriteResult written =
         writeTextFile(QDir(pageHost()->state().projectDir).filePath(name), factorCsvText(cellsOf(grid)));
     if (!written.ok) {

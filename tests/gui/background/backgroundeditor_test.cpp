@@ -392,8 +392,12 @@ TEST_F(EditorTest, FullDiskKeepsTheOldGridFile)
     }
     ASSERT_TRUE(disk.fill());
 
+    prompter().queueAnswer(Prompter::Answer::Yes);
     editor->bexportClick();
-    EXPECT_EQ(prompter().texts(), QStringList{"Could not write " + path + ": No space left on device"});
+    EXPECT_EQ(prompter().texts(),
+              QStringList({"run7alldays_1.csv exists already.\nOverwrite it?\nYes replaces it by this sheet's values; "
+                           "No keeps it and exports nothing.",
+                           "Could not write " + path + ": No space left on device"}));
     EXPECT_EQ(readAll(path), "old grid\r\n");
 }
 
