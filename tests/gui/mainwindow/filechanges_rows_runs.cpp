@@ -39,18 +39,8 @@ public:
     using Command = std::function<void(ScenarioPageStage&)>;
     ScenarioPageStage(const Command& arrange, Command command) : command(std::move(command))
     {
-        addPoint("STK1");
-        writeFile("runs/base.nc1", "a base file");
+        seedForThePage(main);
         writeFile("runs/one.inp", "the user's input");
-        QDir().mkpath(env.filePath("programs"));
-        QFile::link(qEnvironmentVariable("BREVOLAN_BIN_DIR") + "/Tallyrun", env.filePath("programs/Tallyrun"));
-        main.projectDir = projectDir();
-        main.programDir = env.filePath("programs");
-        main.currentRunId = kRunId;
-        main.Frunfile = "runs\\one.inp";
-        main.particulateDecided = true;
-        runbase->openView(runbase->Cotab());
-        runbase->runCursor().moveTo(0);
         addScenario("S1_A", "Benzene", {{"STK1", 2}});
         addScenario("S1_B", "Toluene", {{"STK1", 3}});
         runbase->OpenScenarioRuns(kRunId);

@@ -49,17 +49,7 @@ class ScenarioStage : public Stage, public ScenarioFixture
 public:
     explicit ScenarioStage(const std::function<void(ScenarioStage&)>& arrange)
     {
-        addPoint("STK1");
-        writeFile("runs/base.nc1", "a base file");
-        QDir().mkpath(env.filePath("programs"));
-        QFile::link(qEnvironmentVariable("BREVOLAN_BIN_DIR") + "/Tallyrun", env.filePath("programs/Tallyrun"));
-        main.projectDir = projectDir();
-        main.programDir = env.filePath("programs");
-        main.currentRunId = kRunId;
-        main.Frunfile = "runs\\one.inp";
-        main.particulateDecided = true;
-        runbase->openView(runbase->Cotab());
-        runbase->runCursor().moveTo(0);
+        seedForThePage(main);
         addScenario("S1_A", "Benzene", {{"STK1", 2}});
         runbase->OpenScenarioRuns(kRunId);
         page = std::make_unique<ScenarioPage>(*runbase, main, nullptr);

@@ -2,8 +2,11 @@
 // A MULTI base run with point sources and scenarios over it, for the scenario page's tests.
 
 #include "runinputfixture.h"
+#include "appstate/workingstate.h"
+#include "projectdb/tablecursor.h"
 #include "scenarios/scenariopage_core.h"
 
+#include <QFile>
 #include <QSqlQuery>
 
 class ScenarioFixture : public RunFixture
@@ -20,6 +23,23 @@ public:
     {
         addSource(id, "POINT", {{"XS", 1}, {"YS", 2}, {"ZS", 3}, {"HT", 10}, {"MEMISS", 1}, {"STTEMP", 20},
                                 {"STVEL", 5}, {"STDIA", 1}});
+    }
+
+    // The stack STK1 and a base file, the project's own Tallyrun at hand, and the state the
+    // scenario page works in, over run 1 as current (its input runs/one.inp).
+    void seedForThePage(WorkingState& main)
+    {
+        addPoint("STK1");
+        writeFile("runs/base.nc1", "a base file");
+        QDir().mkpath(env.filePath("programs"));
+        QFile::link(qEnvironmentVariable("BREVOLAN_BIN_DIR") + "/Tallyrun", env.filePath("programs/Tallyrun"));
+        main.projectDir = projectDir();
+        main.programDir = env.filePath("programs");
+        main.currentRunId = kRunId;
+        main.Frunfile = "runs\\one.inp";
+        main.particulateDecided = true;
+        runbase->openView(runbase->Cotab());
+        runbase->runCursor().moveTo(0);
     }
 
     // A scenario with its sources' rates (a null QVariant stores NULL); returns its mrunID.
