@@ -164,6 +164,18 @@ QList<WindowMenu> menusOfKey(const QWidget* window, int key)
     return menus;
 }
 
+// A menu opened by its key has its first command highlighted, so Enter runs it.
+void highlightFirstCommand(QMenu& menu)
+{
+    const QList<QAction*> actions = menu.actions();
+    const auto first = std::find_if(actions.begin(), actions.end(), [](const QAction* action) {
+        return action->isEnabled() && action->isVisible() && !action->isSeparator();
+    });
+    if (first != actions.end()) {
+        menu.setActiveAction(*first);
+    }
+}
+
 // Opens the menu, or runs the bar's command, once the key that asks for it is over. A tool
 // button's menu pops up below it as the bar's do, without a loop of its own.
 void openLater(const WindowMenu& menu)
@@ -177,8 +189,10 @@ void openLater(const WindowMenu& menu)
         [entry, bar, button] {
             if (button && button->menu()) {
                 button->menu()->popup(button->mapToGlobal(QPoint(0, button->height())));
+                highlightFirstCommand(*button->menu());
             } else if (entry && entry->menu()) {
                 bar->setActiveAction(entry);
+                highlightFirstCommand(*entry->menu());
             } else if (entry) {
                 entry->trigger();
             }

@@ -263,6 +263,9 @@ TEST(KeyboardNavigation, F10AndAltWithAnInitialOpenTheWindowsMenus)
             settleEvents();
         }
         EXPECT_EQ(QApplication::activePopupWidget(), press.opened);
+        if (press.opened != nullptr) {
+            EXPECT_EQ(press.opened->activeAction(), press.opened->actions().value(0)) << "Enter runs the first command";
+        }
         if (QApplication::activePopupWidget()) {
             QApplication::activePopupWidget()->close();
             settleEvents();
