@@ -403,10 +403,8 @@ std::vector<Row> programRows()
          onRunPage(
              [](RunPageFixture& page) {
                  // The base run made here first, then its update.
-                 page.programs.install("tessock_standin", "Tessock_A21112");
                  page.setCotab({{"POLLUTID", "MULTI"}, {"BASEFILE", "runs\\multi.nc1"}});
-                 page.main.maxProcessors = 1;
-                 page.run.writeFile("runs/one.inp", runFileText("MULTI"));
+                 standInRun(page, "MULTI");
                  page.launch();
                  EXPECT_TRUE(page.finishRun());
                  page.setCotab({{"POLLUTID", "MULTIU"}});

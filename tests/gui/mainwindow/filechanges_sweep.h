@@ -129,6 +129,14 @@ inline std::function<std::unique_ptr<Stage>()> inWindow(const std::function<void
     return [=] { return std::make_unique<WindowStage>(seed, arrange, command); };
 }
 
+// Run AERMOD of run 1 in one process of AERMOD's stand-in, its input written for the pollutant.
+inline void standInRun(RunPageFixture& page, const QByteArray& pollutant)
+{
+    page.programs.install("tessock_standin", "Tessock_A21112");
+    page.main.maxProcessors = 1;
+    page.run.writeFile("runs/one.inp", runFileText(pollutant));
+}
+
 // The groups of rows beside the table's own: the model programs' outputs and job files, the
 // commands that import, copy or rerun runs, and the files the windows save.
 std::vector<Row> programRows();

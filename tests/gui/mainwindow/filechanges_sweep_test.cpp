@@ -316,10 +316,8 @@ TEST(FileChangesSweep, EachQuestionNamesTheFileAndEachAnswerLeavesWhatItSays)
         {"runs/runpage_core.cpp: Run AERMOD of a MULTI run over its base file",
          onRunPage(
              [](RunPageFixture& page) {
-                 page.programs.install("tessock_standin", "Tessock_A21112");
                  page.setCotab({{"POLLUTID", "MULTI"}, {"BASEFILE", "runs\\multi.nc1"}});
-                 page.main.maxProcessors = 1;
-                 page.run.writeFile("runs/one.inp", runFileText("MULTI"));
+                 standInRun(page, "MULTI");
                  page.run.writeFile("runs/multi.nc1", "a base file");
                  page.run.writeFile("runs/multi.nc2", "a piece");
              },
@@ -337,9 +335,7 @@ TEST(FileChangesSweep, EachQuestionNamesTheFileAndEachAnswerLeavesWhatItSays)
         {"runs/runpage_core.cpp, runpage_finalize.cpp, runfolders.cpp, aermodfiles.cpp: Run AERMOD over the run's output, an earlier split run's pieces and run folder",
          onRunPage(
              [](RunPageFixture& page) {
-                 page.programs.install("tessock_standin", "Tessock_A21112");
-                 page.main.maxProcessors = 1;
-                 page.run.writeFile("runs/one.inp", runFileText("SO2"));
+                 standInRun(page, "SO2");
                  page.run.writeFile("runs/one.out", "the last run's output");
                  page.run.writeFile("runs/one.bao", "an older output");
                  page.run.writeFile("runs/one_2024010101-2024063024.out", "a piece of an earlier split run");
