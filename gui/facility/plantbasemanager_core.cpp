@@ -10,6 +10,7 @@
 #include "projectdb/textfields.h"
 #include "projectdb/boundquery.h"
 #include "projectdb/runbase.h"
+#include "projectdb/wholetablemodel.h"
 #include "projectdb/transactionguard.h"
 
 #include <QDir>
@@ -329,9 +330,7 @@ CommandOutcome ExecuteCommand(const QSqlDatabase& db, const QStringList& paneLin
     const bool isSelect = query.isSelect();
     if (isSelect) {
         model.setQuery(std::move(query));
-        while (model.canFetchMore()) {
-            model.fetchMore();
-        }
+        fetchEveryRow(model);
         if (model.lastError().isValid()) {
             error = prefix + RunBase::driverText(model.lastError());
             return CommandOutcome::Failed;

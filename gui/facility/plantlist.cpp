@@ -1,6 +1,7 @@
 #include "plantlist.h"
 
 #include "projectdb/runbase.h"
+#include "projectdb/wholetablemodel.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -66,8 +67,6 @@ bool openPlantSources(QSqlQueryModel& model, RunBase& runbase, const QString& pl
         return false;
     }
     model.setQuery(std::move(query));
-    while (model.canFetchMore()) {
-        model.fetchMore();
-    }
+    fetchEveryRow(model);
     return true;
 }

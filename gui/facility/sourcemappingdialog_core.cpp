@@ -7,6 +7,7 @@
 #include "buildings/receptorfile.h"
 #include "common/prompter.h"
 #include "projectdb/runbase.h"
+#include "projectdb/wholetablemodel.h"
 #include "projectdb/transactionguard.h"
 
 #include <QSqlError>
@@ -95,9 +96,7 @@ bool SourceMapModel::refresh(const QString& plantId, QString& error)
         return false;
     }
     setQuery(std::move(query));
-    while (canFetchMore()) {
-        fetchMore();
-    }
+    fetchEveryRow(*this);
     return true;
 }
 

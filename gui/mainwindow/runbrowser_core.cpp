@@ -1,5 +1,7 @@
 #include "runbrowser_core.h"
 
+#include "projectdb/wholetablemodel.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -21,8 +23,6 @@ bool fillModel(QSqlQueryModel& model, QSqlQuery&& query)
         return false;
     }
     model.setQuery(std::move(query));
-    while (model.canFetchMore()) {
-        model.fetchMore();
-    }
+    fetchEveryRow(model);
     return !model.lastError().isValid();
 }

@@ -55,7 +55,7 @@ FieldBinding::FieldBinding(TableCursor& cursor, QObject* parent)
     : QObject(parent)
     , rowCursor(cursor)
 {
-    connect(&rowCursor, &TableCursor::fieldsChanged, this, &FieldBinding::show);
+    connect(&rowCursor, &TableCursor::fieldsChanged, this, &FieldBinding::showRow);
     connect(&rowCursor, &TableCursor::aboutToMove, this, &FieldBinding::commitTyped);
     connect(&rowCursor.table(), &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
@@ -206,9 +206,26 @@ QString FieldBinding::ruleKey(const Binding& binding) const
 
 void FieldBinding::show()
 {
+    shownKey = rowCursor.key();
     heldValues.clear();
     for (const Binding& binding : bindings) {
         showBinding(binding);
+    }
+}
+
+// The same row read again (a run's end reads the run table) keeps what the user is typing
+// into it: that text is for this row, and is taken when its field is left.
+void FieldBinding::showRow()
+{
+    if (!rowCursor.hasRow() || rowCursor.key() != shownKey) {
+        show();
+        return;
+    }
+    for (const Binding& binding : bindings) {
+        if (!binding.text || typedText(binding.control, binding.text) == shownTexts.value(binding.control)) {
+            heldValues.remove(binding.control);
+            showBinding(binding);
+        }
     }
 }
 
@@ -257,6 +274,7 @@ void FieldBinding::showBinding(const Binding& binding)
             binding.text->setCursorPosition(0);
         }
         binding.text->setToolTip(text);
+        shownTexts.insert(binding.control, typedText(binding.control, binding.text));
     }
 }
 

@@ -6,7 +6,8 @@
 // at most its size; what is refused is never stored, its one message names the page, the
 // field and the run (setFieldPlace on the page), and the field keeps it as every typed text
 // is kept (typedentry.h); left with its row (the cursor moves), the field shows the stored
-// value again. Every control showing a column is
+// value again; read again under it, its row leaves a text being typed to the user (stored
+// when the field is left). Every control showing a column is
 // refreshed when any of them, or any code, changes it. A column that holds a stored path
 // ("met\x.sfc") is shown with '/' and keeps its stored text until another path is typed.
 
@@ -91,6 +92,7 @@ private:
     // The stored value as the control shows it.
     QString shownText(const Binding& binding);
     void showChanged(int firstColumn, int lastColumn);
+    void showRow();
     void commitTyped();
     static FieldInput checked(const Binding& binding, FieldInput input);
 
@@ -103,4 +105,7 @@ private:
     QHash<const QWidget*, QVariant> heldValues;
     // A control whose refused text stays shown while its column is written back.
     const QWidget* keptShowing = nullptr;
+    QVariant shownKey; // of the row the controls show
+    // What each field was given to show: another text in it is being typed.
+    QHash<const QWidget*, QString> shownTexts;
 };

@@ -1,6 +1,7 @@
 #include "gridcursor.h"
 
 #include "projectdb/tablecursor.h"
+#include "projectdb/wholetablemodel.h"
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
@@ -113,9 +114,7 @@ bool GridCursor::moveTo(int target)
         return false;
     }
     QAbstractItemModel* rows = view->model();
-    while (rows->canFetchMore({})) {
-        rows->fetchMore({});
-    }
+    fetchEveryRow(*rows);
     if (rows->rowCount() == 0) {
         return false;
     }
@@ -270,8 +269,7 @@ int GridCursor::rowOfKey(const QVariant& key) const
     }
     QAbstractItemModel* rows = view->model();
     for (int row = 0;; ++row) {
-        while (row >= rows->rowCount() && rows->canFetchMore({})) {
-            rows->fetchMore({});
+        while (row >= rows->rowCount() && fetchMoreRows(*rows)) {
         }
         if (row >= rows->rowCount()) {
             return -1;

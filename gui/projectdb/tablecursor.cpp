@@ -1,5 +1,7 @@
 #include "tablecursor.h"
 
+#include "wholetablemodel.h"
+
 #include <QSqlRecord>
 #include <QSqlTableModel>
 
@@ -144,14 +146,8 @@ int TableCursor::rowOfKey(const QVariant& key)
         return -1;
     }
     for (int row = 0;; ++row) {
-        if (row >= model.rowCount()) {
-            if (!model.canFetchMore()) {
-                return -1;
-            }
-            model.fetchMore();
-            if (row >= model.rowCount()) {
-                return -1;
-            }
+        if (row >= model.rowCount() && !fetchMoreRows(model)) {
+            return -1;
         }
         if (model.data(model.index(row, field)) == key) {
             return row;
@@ -161,7 +157,5 @@ int TableCursor::rowOfKey(const QVariant& key)
 
 void TableCursor::fetchAll()
 {
-    while (model.canFetchMore()) {
-        model.fetchMore();
-    }
+    fetchEveryRow(model);
 }

@@ -24,6 +24,8 @@ public:
     // The current row; -1 while there is none.
     int row() const { return currentRow; }
     bool hasRow() const { return currentRow >= 0; }
+    // The current row's key; none while there is no row.
+    QVariant key() const { return currentKey; }
     QSqlRecord record() const;
     QVariant value(const QString& column) const;
     // Every row of the table, not only those read so far.

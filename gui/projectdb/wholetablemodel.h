@@ -5,6 +5,14 @@
 
 #include <QSqlTableModel>
 
+class QAbstractItemModel;
+
+// Reads the model's next block of rows: false when there is none, or when the read brought no
+// row (a select that failed can go on offering rows it never gives).
+bool fetchMoreRows(QAbstractItemModel& model);
+// Reads every row the model has.
+void fetchEveryRow(QAbstractItemModel& model);
+
 class WholeTableModel : public QSqlTableModel
 {
     Q_OBJECT

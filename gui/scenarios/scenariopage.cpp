@@ -431,10 +431,11 @@ void ScenarioPage::NewRunClick()
 
 void ScenarioPage::DeleteRunClick()
 {
+    // Taken before any question: a batch ending under it clears the list's selection.
+    const QList<int> ids = selectedScenarioIds();
     if (!postScenarioSources()) {
         return;
     }
-    const QList<int> ids = selectedScenarioIds();
     if (ids.isEmpty()) {
         prompter().message("No runs Selected. Please select one or more runs first!");
         return;
@@ -580,10 +581,11 @@ void ScenarioPage::StartRunClick()
 
 int ScenarioPage::ExecuteCurrentRun()
 {
+    // Taken before any question: a batch ending under it clears the list's selection.
+    const QList<int> selected = selectedScenarioIds();
     if (!postScenarioSources()) {
         return 1;
     }
-    const QList<int> selected = selectedScenarioIds();
     const int id = selected.isEmpty() ? currentScenarioId() : selected.first();
     if (id <= 0) {
         prompter().message("The mrun value is incorrect!");
@@ -687,10 +689,11 @@ void ScenarioPage::StartBatchRun1Click()
 
 int ScenarioPage::ExecuteBatchRuns()
 {
+    // Taken before any question: a batch ending under it clears the list's selection.
+    const QList<int> ids = selectedScenarioIds();
     if (!postScenarioSources()) {
         return 1;
     }
-    const QList<int> ids = selectedScenarioIds();
     if (ids.isEmpty()) {
         prompter().message("No runs have been selected!");
         return 1;

@@ -7,12 +7,14 @@
 #include "bringintoview.h"
 #include "common/modal.h"
 #include "mainwindow/mainwindow.h"
+#include "projectdb/runbase.h"
 #include "typing.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QMenu>
+#include <QSqlTableModel>
 #include <QTest>
 
 using namespace windowsweep;
@@ -166,5 +168,49 @@ TEST_P(WindowSweep, AFieldFilledByTheWindowShowsWhatItHoldsAfterARefusal)
     installModalHandler(previous);
     if (!isSwept) {
         GTEST_SKIP() << "no field the window fills itself";
+    }
+}
+
+// A run's end reads the run list again, a scenario batch's end the scenario list, while the
+// user may be typing into any field: each field keeps the text being typed, with the focus.
+TEST_P(WindowSweep, ATextBeingTypedOutlivesTheListsARunsEndReadsAgain)
+{
+    Desk desk;
+    desk.readyFor(entry());
+    OpenWindow open(desk, entry());
+    ASSERT_NE(open.window, nullptr);
+    RunBase& runbase = desk.runbase();
+    bool isSwept = false;
+    for (Field field : typableFields(open.window)) {
+        if (field.cell.isValid()) {
+            continue; // a grid's own rows are not what these lists re-read
+        }
+        bringIntoView(field.widget, open.window);
+        settle();
+        const QString original = shownText(field);
+        const QString typed = acceptedText(field, original);
+        if (!field.widget->isVisible() || !field.widget->isEnabled() || typed.isEmpty()
+            || !takesWhole(field, typed)) {
+            continue;
+        }
+        SweptCase named(entry().className + ", " + field.what());
+        SCOPED_TRACE(field.what().toStdString());
+        typeInto(field, typed, Typing::Only);
+        const QString shown = shownText(field); // a list box may complete what was typed
+        // As the ends read them: a list holding an edit is stamped in place, not read.
+        for (QSqlTableModel* list : {&runbase.Cotab(), &runbase.fdqMRuns()}) {
+            if (!list->isDirty()) {
+                list->select();
+            }
+        }
+        settle();
+        isSwept = true;
+        ASSERT_FALSE(field.isGone());
+        EXPECT_EQ(shownText(field).toStdString(), shown.toStdString()) << "typed: " << typed.toStdString();
+        EXPECT_TRUE(hasFocus(field)) << "the focus went to " << focusName();
+        typeInto(field, original, Typing::AndLeft);
+    }
+    if (!isSwept) {
+        GTEST_SKIP() << "no field to type into";
     }
 }

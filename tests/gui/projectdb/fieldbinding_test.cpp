@@ -203,6 +203,51 @@ TEST_F(FieldBindingTest, TheFieldsFollowTheCursorAndTypingReachesItsOwnRow)
     EXPECT_FALSE(binding->write("XS", 3));
 }
 
+// The row read again under a field being typed (a run ending reads the run table again)
+// leaves the text to the user: still typed, or refused and being mended, it stays, and is
+// stored once the field is left. Another row, or none, shows what it holds.
+TEST_F(FieldBindingTest, ATextBeingTypedOutlivesItsRowReadAgain)
+{
+    struct Case
+    {
+        const char* typed;
+        bool isRefused;
+    };
+    const Case kCases[] = {{"55", false}, {"abc", true}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.typed);
+        cursor->moveTo(0);
+        binding->show();
+        env.prompter().clear();
+        x->setFocus();
+        QApplication::processEvents();
+        x->selectAll();
+        QTest::keyClicks(x, c.typed);
+        if (c.isRefused) {
+            QTest::keyClick(x, Qt::Key_Tab);
+            settleEvents();
+            ASSERT_EQ(env.prompter().texts().size(), 1);
+        }
+        ASSERT_TRUE(cursor->reselect());
+        EXPECT_EQ(x->text(), c.typed);
+        EXPECT_EQ(xAgain->text(), "10.0");
+        EXPECT_EQ(cursor->row(), 0);
+    }
+    x->selectAll();
+    QTest::keyClicks(x, "66");
+    ASSERT_TRUE(cursor->reselect());
+    QTest::keyClick(x, Qt::Key_Tab);
+    settleEvents();
+    EXPECT_DOUBLE_EQ(stored(0, "XS").toDouble(), 66);
+    EXPECT_EQ(xAgain->text(), "66.0");
+
+    x->setFocus();
+    x->selectAll();
+    QTest::keyClicks(x, "77");
+    cursor->clear();
+    EXPECT_EQ(x->text(), "");
+}
+
 // A fixed list shows each row's own value, and nothing for a value it does not hold.
 TEST_F(FieldBindingTest, AListBoxShowsEachRowsOwnValue)
 {

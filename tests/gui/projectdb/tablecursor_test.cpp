@@ -1,6 +1,7 @@
 #include "projectdb/tablecursor.h"
 
 #include "projectdb/runbase.h"
+#include "projectdb/wholetablemodel.h"
 #include "runbasefixture.h"
 #include "testenvironment.h"
 
@@ -8,6 +9,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlTableModel>
+#include <QSqlError>
 
 #include <gtest/gtest.h>
 
@@ -148,4 +150,20 @@ TEST_F(TableCursorTest, ACursorMadeOverRowsReadKeepsItsRowWhenTheyAreReadAgain)
     ASSERT_TRUE(late.moveTo(1));
     ASSERT_TRUE(late.reselect());
     EXPECT_EQ(late.value("RUNID").toString(), runId(2));
+}
+
+// A read that fails (here: a list never opened, so without its table) goes on offering rows it
+// never gives: the cursor ends without a row instead of asking for them forever.
+TEST_F(TableCursorTest, AListWhoseReadFailsLeavesNoRowAndNothingWaiting)
+{
+    open(2);
+    QSqlTableModel& scenarios = runbase->fdqMRuns();
+    TableCursor cursor(scenarios, "mrunID");
+    EXPECT_FALSE(cursor.reselect());
+    EXPECT_FALSE(cursor.hasRow());
+    EXPECT_EQ(cursor.count(), 0);
+    EXPECT_FALSE(cursor.locate(1));
+    EXPECT_FALSE(fetchMoreRows(scenarios));
+    fetchEveryRow(scenarios);
+    EXPECT_EQ(scenarios.rowCount(), 0);
 }

@@ -981,3 +981,52 @@ TEST(ScenarioPage, APageDestroyedWhileItsListIsReadAgainReadsNoFreedCursor)
     run.page.reset();
     EXPECT_GT(list.rowCount(), 0);
 }
+
+// The scenarios a command takes are those selected when it is given: a batch ending under the
+// question its edits ask (its end clears the list's selection) changes nothing.
+TEST(ScenarioPage, ACommandTakesTheScenariosSelectedWhenItWasGiven)
+{
+    struct Case
+    {
+        const char* command;
+        std::function<void(ScenarioPageWithRuns&)> give;
+        std::function<void(ScenarioPageWithRuns&)> expect;
+    };
+    const Case kCases[] = {
+        {"Delete", [](ScenarioPageWithRuns& run) { run.page->DeleteRunClick(); },
+         [](ScenarioPageWithRuns& run) {
+             const QString asked = run.env.prompter().lastText();
+             EXPECT_TRUE(asked.contains("S1_A") && asked.contains("S1_C")) << asked.toStdString();
+             EXPECT_EQ(run.runbase->fdqMRuns().rowCount(), 3);
+         }},
+        {"Batch Run", [](ScenarioPageWithRuns& run) { EXPECT_EQ(run.page->ExecuteBatchRuns(), 0); },
+         [](ScenarioPageWithRuns& run) {
+             run.waitForRuns();
+             EXPECT_TRUE(QFileInfo::exists(run.path("sruns/S1_A.out")));
+             EXPECT_FALSE(QFileInfo::exists(run.path("sruns/S1_B.out")));
+             EXPECT_TRUE(QFileInfo::exists(run.path("sruns/S1_C.out")));
+         }},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.command);
+        ScenarioPageWithRuns run;
+        run.page->grmrun->setCurrentIndex(run.runbase->fdqMRuns().index(2, 1));
+        run.select({0, 2});
+        run.runbase->ExecuteSQL("CREATE TRIGGER refuse BEFORE UPDATE ON scenstack BEGIN SELECT RAISE(ABORT, 'locked'); END");
+        QLineEdit* editor = run.openCell(0, "sstackEmiss");
+        ASSERT_NE(editor, nullptr);
+        editor->setText("7");
+        bool isEnded = false;
+        run.env.prompter().onShown = [&run, &isEnded](const ScriptedPrompter::Shown&) {
+            if (!std::exchange(isEnded, true)) {
+                run.page->grmrun->clearSelection(); // as a re-run batch's end does
+            }
+        };
+        run.env.prompter().queueAnswer(Prompter::Answer::Yes); // the edits are dropped
+        run.env.prompter().queueAnswer(Prompter::Answer::No);  // nothing is deleted
+        c.give(run);
+        run.env.prompter().onShown = nullptr;
+        EXPECT_TRUE(isEnded) << "no question was asked";
+        c.expect(run);
+    }
+}
