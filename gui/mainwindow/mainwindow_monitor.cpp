@@ -33,8 +33,10 @@ void MainWindow::Timer1Timer()
         [this](const QString& text) { return StatusContains(text); },
         [this](const QString& text) { setStatusRow(1, text); },
         [this] { clearStatus(); },
+        // Only a status page in view: a hidden one is read when shown, and a refresh posts the
+        // run's edits and may ask questions, which the end of a run must not do over another page.
         [] {
-            if (runStatusPage) {
+            if (runStatusPage && runStatusPage->isVisible()) {
                 runStatusPage->RefreshRunStatus();
             }
         },

@@ -670,6 +670,42 @@ TEST(RunFollow, NoPageKeepsTextOfTheRunLeft)
     }
 }
 
+// A run that ends while the user works on another page asks nothing there: the status of the
+// run shown, which may need a question (is an unknown pollutant particulate?), is read when its
+// page is shown, and asks then.
+TEST(RunFollow, ARunsEndAsksNothingOverAnotherPage)
+{
+    TwoRuns program;
+    ProgramFolder programs(program.env);
+    programs.install("tessock_standin", "Tessock_A21112");
+    program.window->programDir = programs.path();
+    program.sql("UPDATE cotab SET MODEL = 'A21112' WHERE RUNID = ?", {runId(1)});
+    program.sql("UPDATE cotab SET POLLUTID = 'XYLENE', MODELODEPOS = 1 WHERE RUNID = ?", {runId(2)});
+    program.runbase().runCursor().reselect();
+    for (int node = 0; node <= 6; ++node) {
+        program.selectNode(node);
+    }
+    program.selectNode(kManageRunNode);
+    runPage->createinputClick();
+    StandinSwitches held{{"STANDIN_RUN_MS", "1000"}};
+    program.env.prompter().queueAnswer(Prompter::Answer::No); // a real run
+    runPage->runaermodClick();
+    ASSERT_TRUE(program.window->aermodRunning) << runPage->status->toPlainText().toStdString();
+
+    program.selectNode(0);
+    program.clickRunList(1);
+    program.selectNode(0);
+    program.env.prompter().clear();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !runPage->HasRunningProcess(); }, 20000));
+    program.window->Timer1Timer();
+    EXPECT_FALSE(program.window->aermodRunning);
+    EXPECT_EQ(program.env.prompter().texts().join(" | ").toStdString(), "");
+
+    program.env.prompter().queueAnswer(Prompter::Answer::No);
+    program.selectNode(6);
+    EXPECT_EQ(program.env.prompter().texts(), QStringList{"Treat this substance as particulate?"});
+}
+
 // A run that ends while another run is shown tells its end on its own run: the Status box of
 // the run shown gets none of it, and the run's own box shows it once the run is shown again.
 TEST(RunFollow, ARunsEndIsToldInItsOwnStatusBox)
