@@ -69,6 +69,8 @@ bool MultiChemicalSlots::isStillActive(int slot) const
 
 void MultiChemicalSlots::terminate(int slot)
 {
+    // Ended by the user (Brevolan closing): no queued chemical starts once its results are in.
+    dropQueuedRuns();
     if (isStillActive(slot)) {
         workers[std::size_t(slot)]->terminate();
     }
@@ -133,7 +135,14 @@ void MultiChemicalSlots::StartBatch(const MultiChemicalBaseRun& base, const QLis
 // Queued runs that no slot will take any more: every chain has stopped.
 void MultiChemicalSlots::reportUnstartedRuns()
 {
-    if (batchQueue && !batchQueue->empty() && !isAnyBusy()) {
+    if (!isAnyBusy()) {
+        dropQueuedRuns();
+    }
+}
+
+void MultiChemicalSlots::dropQueuedRuns()
+{
+    if (batchQueue && !batchQueue->empty()) {
         addLine(QString::number(batchQueue->size()) + " queued runs were not started");
         batchQueue->clear();
     }

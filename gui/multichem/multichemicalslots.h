@@ -87,6 +87,7 @@ private:
     void resultsCopied(const MultiChemicalBaseRun& base, int slot, const ResultCopy& copy);
     void nextQueuedRun(const MultiChemicalBaseRun& base, int slot);
     void reportUnstartedRuns();
+    void dropQueuedRuns();
     void addLine(const QString& line);
     void logStart(int number, int slot);
 

@@ -52,6 +52,27 @@ TEST(MultiChemicalSlots, BatchOfTwentyOverFourSlots)
     EXPECT_TRUE(series.env.prompter().texts().isEmpty());
 }
 
+// A run ended by the user (Brevolan closing) ends its batch: once its results are copied, no
+// queued chemical starts in its slot.
+TEST(MultiChemicalSlots, ATerminatedRunStartsNoQueuedChemical)
+{
+    SeriesFixture series;
+    const QList<qint64> ids{series.addMcRun("A"), series.addMcRun("B"), series.addMcRun("C")};
+    StandinSwitches slow{{"STANDIN_RUN_MS", "60000"}};
+    MultiChemicalSlots runner(*series.runbase, {}, nullptr);
+    runner.StartBatch(series.base, ids, 2); // one slot
+    ASSERT_TRUE(runner.isStillActive(1));
+    runner.terminate(1);
+    series.waitForSlots(runner);
+
+    const QStringList lines = runner.statusLines();
+    EXPECT_EQ(countOf(lines, "Run # 1 has started"), 1);
+    EXPECT_EQ(countOf(lines, "Run # 2 has started"), 0) << lines.join('|').toStdString();
+    EXPECT_EQ(countOf(lines, "2 queued runs were not started"), 1);
+    EXPECT_EQ(countOf(lines, "Run for MC_A.inp did not complete"), 1);
+    EXPECT_FALSE(runner.isAnyBusy());
+}
+
 TEST(MultiChemicalSlots, SlotFolderHoldsTheRunAndCopiesOfItsFiles)
 {
     SeriesFixture series;
