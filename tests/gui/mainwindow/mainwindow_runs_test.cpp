@@ -670,6 +670,28 @@ TEST(RunFollow, NoPageKeepsTextOfTheRunLeft)
     }
 }
 
+namespace {
+
+// Run 1 started on AERMOD's stand-in, a second long, each page of the run seen first.
+void startRunOne(TwoRuns& program, ProgramFolder& programs, StandinSwitches& held)
+{
+    programs.install("tessock_standin", "Tessock_A21112");
+    program.window->programDir = programs.path();
+    program.sql("UPDATE cotab SET MODEL = 'A21112' WHERE RUNID = ?", {runId(1)});
+    program.runbase().runCursor().reselect();
+    for (int node = 0; node <= 6; ++node) {
+        program.selectNode(node);
+    }
+    program.selectNode(kManageRunNode);
+    runPage->createinputClick();
+    held.set("STANDIN_RUN_MS", "1000");
+    program.env.prompter().queueAnswer(Prompter::Answer::No); // a real run
+    runPage->runaermodClick();
+    ASSERT_TRUE(program.window->aermodRunning) << runPage->status->toPlainText().toStdString();
+}
+
+} // namespace
+
 // A run that ends while the user works on another page asks nothing there: the status of the
 // run shown, which may need a question (is an unknown pollutant particulate?), is read when its
 // page is shown, and asks then.
@@ -677,20 +699,10 @@ TEST(RunFollow, ARunsEndAsksNothingOverAnotherPage)
 {
     TwoRuns program;
     ProgramFolder programs(program.env);
-    programs.install("tessock_standin", "Tessock_A21112");
-    program.window->programDir = programs.path();
-    program.sql("UPDATE cotab SET MODEL = 'A21112' WHERE RUNID = ?", {runId(1)});
+    StandinSwitches held;
     program.sql("UPDATE cotab SET POLLUTID = 'XYLENE', MODELODEPOS = 1 WHERE RUNID = ?", {runId(2)});
-    program.runbase().runCursor().reselect();
-    for (int node = 0; node <= 6; ++node) {
-        program.selectNode(node);
-    }
-    program.selectNode(kManageRunNode);
-    runPage->createinputClick();
-    StandinSwitches held{{"STANDIN_RUN_MS", "1000"}};
-    program.env.prompter().queueAnswer(Prompter::Answer::No); // a real run
-    runPage->runaermodClick();
-    ASSERT_TRUE(program.window->aermodRunning) << runPage->status->toPlainText().toStdString();
+    startRunOne(program, programs, held);
+    ASSERT_FALSE(HasFatalFailure());
 
     program.selectNode(0);
     program.clickRunList(1);
@@ -712,19 +724,9 @@ TEST(RunFollow, ARunsEndIsToldInItsOwnStatusBox)
 {
     TwoRuns program;
     ProgramFolder programs(program.env);
-    programs.install("tessock_standin", "Tessock_A21112");
-    program.window->programDir = programs.path();
-    program.sql("UPDATE cotab SET MODEL = 'A21112' WHERE RUNID = ?", {runId(1)});
-    program.runbase().runCursor().reselect();
-    for (int node = 0; node <= 6; ++node) {
-        program.selectNode(node);
-    }
-    program.selectNode(kManageRunNode);
-    runPage->createinputClick();
-    StandinSwitches held{{"STANDIN_RUN_MS", "1000"}};
-    program.env.prompter().queueAnswer(Prompter::Answer::No); // a real run
-    runPage->runaermodClick();
-    ASSERT_TRUE(program.window->aermodRunning) << runPage->status->toPlainText().toStdString();
+    StandinSwitches held;
+    startRunOne(program, programs, held);
+    ASSERT_FALSE(HasFatalFailure());
 
     program.selectNode(1);
     program.clickRunList(1);
